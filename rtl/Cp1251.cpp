@@ -1,0 +1,72 @@
+#include "rtl/Cp1251.h"
+
+namespace rtl {
+
+std::u16string Cp1251ToUtf16(std::string_view text) {
+  std::u16string out(text.size(), u'\0');
+  for (std::size_t i = 0; i < text.size(); ++i)
+    out[i] = Cp1251ToUnicode(static_cast<unsigned char>(text[i]));
+  return out;
+}
+
+static void AppendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+std::string Cp1251ToUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() * 2);
+  for (char c : text) AppendUtf8(out, Cp1251ToUnicode(static_cast<unsigned char>(c)));
+  return out;
+}
+
+static char EncodeOne(char32_t cp, bool& lossless) {
+  const int b = UnicodeToCp1251(cp);
+  if (b >= 0) return static_cast<char>(b);
+  lossless = false;
+  return '?';
+}
+
+std::string Utf16ToCp1251(std::u16string_view text, bool* lossless) {
+  bool ok = true;
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char32_t cp = text[i];
+    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size()) ++i, cp = 0x10000;  // no astral in CP1251
+    out += EncodeOne(cp, ok);
+  }
+  if (lossless) *lossless = ok;
+  return out;
+}
+
+std::string Utf8ToCp1251(std::string_view text, bool* lossless) {
+  bool ok = true;
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const auto b0 = static_cast<unsigned char>(text[i]);
+    int extra = b0 < 0x80 ? 0 : (b0 & 0xE0) == 0xC0 ? 1 : (b0 & 0xF0) == 0xE0 ? 2 : (b0 & 0xF8) == 0xF0 ? 3 : -1;
+    char32_t cp = extra == 0 ? b0 : extra == 1 ? (b0 & 0x1Fu) : extra == 2 ? (b0 & 0x0Fu) : (b0 & 0x07u);
+    ++i;
+    if (extra < 0) { out += EncodeOne(0xFFFD, ok); continue; }
+    for (int k = 0; k < extra; ++k, ++i) {
+      if (i >= text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) { cp = 0xFFFD; break; }
+      cp = (cp << 6) | (static_cast<unsigned char>(text[i]) & 0x3Fu);
+    }
+    out += EncodeOne(cp, ok);
+  }
+  if (lossless) *lossless = ok;
+  return out;
+}
+
+}  // namespace rtl

@@ -1,0 +1,134 @@
+#include "rtl/TextFile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "rtl/NativePath.h"
+#include "rtl/SysUtils.h"
+
+namespace rtl {
+namespace {
+
+constexpr std::size_t kBufferSize = 64 * 1024;
+constexpr char kCtrlZ = 0x1A;
+
+ReadFunction g_read = &::read;
+
+// A missing file and a missing folder on the way both give ENOENT here; the classic codes tell them
+// apart (2 and 3), so look at the folder.
+int OpenErrorCode(int err, const std::string& path) {
+  switch (err) {
+    case ENOENT: {
+      const auto slash = path.rfind('/');
+      if (slash == std::string::npos) return 2;
+      struct stat st {};
+      const std::string dir = slash == 0 ? "/" : path.substr(0, slash);
+      return (::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) ? 2 : 3;
+    }
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return 3;
+    case EMFILE:
+    case ENFILE:
+      return 4;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+      return 5;
+    default:
+      return err;
+  }
+}
+
+// Refills the buffer; false at the physical end. A failing read closes the file and raises.
+bool Fill(TextFile& f) {
+  for (;;) {
+    const ssize_t n = g_read(f.Handle, f.Buffer.get(), kBufferSize);
+    if (n > 0) {
+      f.Pos = 0;
+      f.Len = static_cast<std::size_t>(n);
+      return true;
+    }
+    if (n == 0) {
+      f.Pos = f.Len = 0;
+      f.AtEnd = true;
+      return false;
+    }
+    if (errno == EINTR) continue;
+    const int code = errno == EISDIR ? 5 : ReadFaultCode;
+    CloseFile(f);
+    throw EInOutError(code);
+  }
+}
+
+}  // namespace
+
+TextFile::~TextFile() { CloseFile(*this); }
+
+void SetReadFunctionForTesting(ReadFunction fn) { g_read = fn ? fn : &::read; }
+
+void AssignFile(TextFile& f, const AnsiString& name) {
+  CloseFile(f);
+  f.Name = name;
+}
+
+void Reset(TextFile& f) {
+  CloseFile(f);
+  const std::string path = NativePath(f.Name);
+  if (path.empty()) throw EInOutError(2);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw EInOutError(OpenErrorCode(errno, path));
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {  // open() lets a folder through
+    ::close(fd);
+    throw EInOutError(5);
+  }
+  f.Handle = fd;
+  if (!f.Buffer) f.Buffer = std::make_unique<char[]>(kBufferSize);
+  f.Pos = f.Len = 0;
+  f.AtEnd = false;
+}
+
+void ReadLn(TextFile& f, AnsiString& line) {
+  line.clear();
+  if (f.Handle < 0) throw EInOutError(103);  // "file not open"
+  for (;;) {
+    if (f.Pos == f.Len && (f.AtEnd || !Fill(f))) return;
+    const char* const begin = f.Buffer.get() + f.Pos;
+    const char* const end = f.Buffer.get() + f.Len;
+    const char* p = begin;
+    while (p != end && *p != '\r' && *p != '\n' && *p != kCtrlZ) ++p;
+    line.append(begin, p);
+    f.Pos = static_cast<std::size_t>(p - f.Buffer.get());
+    if (p == end) continue;  // the line goes on in the next block
+    const char stop = *p;
+    if (stop == kCtrlZ) {
+      f.AtEnd = true;
+      f.Pos = f.Len;
+      return;
+    }
+    ++f.Pos;
+    if (stop == '\r' && (f.Pos < f.Len || (!f.AtEnd && Fill(f))) && f.Buffer[f.Pos] == '\n') ++f.Pos;
+    return;
+  }
+}
+
+bool Eof(TextFile& f) {
+  if (f.Handle < 0) throw EInOutError(103);
+  if (f.Pos == f.Len && (f.AtEnd || !Fill(f))) return true;
+  return f.Buffer[f.Pos] == kCtrlZ;
+}
+
+void CloseFile(TextFile& f) {
+  if (f.Handle >= 0) ::close(f.Handle);
+  f.Handle = -1;
+  f.Pos = f.Len = 0;
+  f.AtEnd = false;
+}
+
+}  // namespace rtl

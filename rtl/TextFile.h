@@ -1,0 +1,44 @@
+#pragma once
+// Text-file input with the classic routines: AssignFile, Reset, ReadLn, Eof, CloseFile.
+// A failure raises EInOutError with the classic code.
+//
+// Line rules: a line ends at CR (one LF right after it is taken along) or at a lone LF;
+// Ctrl-Z (0x1A) ends the file; the physical end ends the last line; lines have no length limit.
+// The file is read through a fixed buffer, never as a whole.
+#include <cstddef>
+#include <memory>
+#include <sys/types.h>
+
+#include "rtl/System.h"
+
+namespace rtl {
+
+// Codes raised where the classic table has none of its own: a read that fails after the file was
+// opened gives 30 (the DOS/Windows "read fault"), shown as "I/O error 30".
+inline constexpr int ReadFaultCode = 30;
+
+struct TextFile {
+  AnsiString Name;           // as assigned: CP1251, '\' separators
+  int Handle = -1;           // POSIX descriptor while open
+  std::unique_ptr<char[]> Buffer;
+  std::size_t Pos = 0;       // next unread byte in Buffer
+  std::size_t Len = 0;       // bytes held in Buffer
+  bool AtEnd = false;        // physical end reached, or Ctrl-Z seen
+
+  TextFile() = default;
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+  ~TextFile();
+};
+
+void AssignFile(TextFile& f, const AnsiString& name);
+void Reset(TextFile& f);                    // open for reading
+void ReadLn(TextFile& f, AnsiString& line); // next line without its line end; "" at the end
+bool Eof(TextFile& f);                      // nothing left before the physical end or a Ctrl-Z
+void CloseFile(TextFile& f);                // safe to call on a closed file
+
+// Tests swap the read call to make the N-th read fail; nullptr restores ::read.
+using ReadFunction = ssize_t (*)(int fd, void* buf, std::size_t count);
+void SetReadFunctionForTesting(ReadFunction fn);
+
+}  // namespace rtl

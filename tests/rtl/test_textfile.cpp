@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <cerrno>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "TempDir.h"
+#include "rtl/Cp1251.h"
+#include "rtl/SysUtils.h"
+#include "rtl/TextFile.h"
+
+namespace {
+
+// Reads every line the way the loader does: repeat ReadLn until Eof.
+std::vector<std::string> ReadAll(const std::string& bytes) {
+  TempDir dir;
+  TempDir::Write("f.txt", bytes);
+  rtl::TextFile f;
+  rtl::AssignFile(f, "f.txt");
+  rtl::Reset(f);
+  std::vector<std::string> lines;
+  std::string line;
+  do {
+    rtl::ReadLn(f, line);
+    lines.push_back(line);
+  } while (!rtl::Eof(f));
+  rtl::CloseFile(f);
+  return lines;
+}
+
+struct LineCase {
+  const char* name;
+  friend void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
+  std::string bytes;
+  std::vector<std::string> lines;
+};
+
+class LineRules : public testing::TestWithParam<LineCase> {};
+
+TEST_P(LineRules, SplitsAsTheDataFilesExpect) { EXPECT_EQ(ReadAll(GetParam().bytes), GetParam().lines); }
+
+INSTANTIATE_TEST_SUITE_P(
+    TextFile, LineRules,
+    testing::Values(
+        LineCase{"CrLf", "a\r\nb\r\n", {"a", "b"}},
+        LineCase{"LoneCr", "a\rb\r", {"a", "b"}},
+        LineCase{"LoneLf", "a\nb\n", {"a", "b"}},  // files saved by Linux editors
+        LineCase{"LfThenCr", "a\n\rb", {"a", "", "b"}},
+        LineCase{"CrCrLf", "a\r\r\nb", {"a", "", "b"}},
+        LineCase{"NoFinalLineEnd", "a\r\nb", {"a", "b"}},
+        LineCase{"EmptyLines", "\r\n\r\nx", {"", "", "x"}},
+        LineCase{"EmptyFile", "", {""}},
+        LineCase{"CtrlZMidFile", "a\r\nb\x1A" "c\r\nd\r\n", {"a", "b"}},
+        LineCase{"CtrlZFirstByte", "\x1A" "a\r\nb", {""}},
+        LineCase{"CtrlZAfterLineEnd", "a\r\n\x1A" "b", {"a"}},
+        LineCase{"NulKept", std::string("a\0b\r\n", 5), {std::string("a\0b", 3)}}),
+    [](const auto& row) { return row.param.name; });
+
+TEST(TextFile, LongLinesAndLineEndsAcrossBufferBlocks) {
+  // 64 KiB blocks: a 200,000-byte line, and a CR that ends one block with its LF in the next.
+  const std::string longLine(200000, 'x');
+  const std::string head(65535, 'y');
+  EXPECT_EQ(ReadAll(longLine + "\r\nz"), (std::vector<std::string>{longLine, "z"}));
+  EXPECT_EQ(ReadAll(head + "\r\nz"), (std::vector<std::string>{head, "z"}));
+}
+
+struct ErrorCase {
+  const char* name;
+  friend void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
+  void (*prepare)();
+  std::string path;  // CP1251, as the program names files
+  int code;
+  const char* message;
+};
+
+class OpenErrors : public testing::TestWithParam<ErrorCase> {};
+
+TEST_P(OpenErrors, RaiseTheClassicCodeAndMessage) {
+  TempDir dir;
+  GetParam().prepare();
+  rtl::TextFile f;
+  rtl::AssignFile(f, GetParam().path);
+  try {
+    rtl::Reset(f);
+    FAIL() << "no error raised";
+  } catch (const rtl::EInOutError& e) {
+    EXPECT_EQ(e.ErrorCode, GetParam().code);
+    EXPECT_EQ(e.Message, GetParam().message);
+  }
+  EXPECT_EQ(f.Handle, -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TextFile, OpenErrors,
+    testing::Values(
+        ErrorCase{"MissingFile", [] { TempDir::Write("данные/other.txt", "x"); }, "данные\\f.txt"_cp, 2,
+                  "File not found"},
+        ErrorCase{"MissingFolder", [] {}, "данные\\f.txt"_cp, 3, "Invalid filename"},
+        ErrorCase{"FolderInPlaceOfFile", [] { std::filesystem::create_directories("данные/f.txt"); },
+                  "данные\\f.txt"_cp, 5, "File access denied"},
+        ErrorCase{"CaseDiffers", [] { TempDir::Write("данные/F.txt", "x"); }, "данные\\f.txt"_cp, 2,
+                  "File not found"},
+        ErrorCase{"EmptyName", [] {}, "", 2, "File not found"}),
+    [](const auto& row) { return row.param.name; });
+
+TEST(TextFile, UnreadableFileIsAccessDenied) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  TempDir dir;
+  TempDir::Write("f.txt", "x");
+  ::chmod("f.txt", 0);
+  rtl::TextFile f;
+  rtl::AssignFile(f, "f.txt");
+  try {
+    rtl::Reset(f);
+    FAIL() << "no error raised";
+  } catch (const rtl::EInOutError& e) {
+    EXPECT_EQ(e.ErrorCode, 5);
+  }
+}
+
+TEST(TextFile, TooManyOpenFiles) {
+  TempDir dir;
+  TempDir::Write("f.txt", "x");
+  rlimit old{};
+  ::getrlimit(RLIMIT_NOFILE, &old);
+  const int lowest = ::dup(0);  // the next descriptor open() would take
+  ::close(lowest);
+  rlimit low = old;
+  low.rlim_cur = static_cast<rlim_t>(lowest);
+  ::setrlimit(RLIMIT_NOFILE, &low);
+  rtl::TextFile f;
+  rtl::AssignFile(f, "f.txt");
+  int code = 0;
+  try {
+    rtl::Reset(f);
+  } catch (const rtl::EInOutError& e) {
+    code = e.ErrorCode;
+  }
+  ::setrlimit(RLIMIT_NOFILE, &old);
+  EXPECT_EQ(code, 4);
+}
+
+TEST(TextFile, CyrillicNameWithBackslashOpens) {
+  TempDir dir;
+  TempDir::Write("данные/Резисторы.txt", "1|2\r\n");
+  rtl::TextFile f;
+  rtl::AssignFile(f, "данные\\Резисторы.txt"_cp);
+  rtl::Reset(f);
+  std::string line;
+  rtl::ReadLn(f, line);
+  EXPECT_EQ(line, "1|2");
+}
+
+int g_readsLeft = 0;
+ssize_t FailingRead(int fd, void* buf, std::size_t count) {
+  if (g_readsLeft-- == 0) {
+    errno = EIO;
+    return -1;
+  }
+  return ::read(fd, buf, count > 16 ? 16 : count);  // small blocks so a failure lands mid-file
+}
+
+TEST(TextFile, FailingReadRaisesReadFaultAndCloses) {
+  TempDir dir;
+  TempDir::Write("f.txt", std::string(100, 'a') + "\r\n");
+  rtl::TextFile f;
+  rtl::AssignFile(f, "f.txt");
+  rtl::Reset(f);
+  g_readsLeft = 2;
+  rtl::SetReadFunctionForTesting(&FailingRead);
+  std::string line;
+  try {
+    rtl::ReadLn(f, line);
+    FAIL() << "no error raised";
+  } catch (const rtl::EInOutError& e) {
+    EXPECT_EQ(e.ErrorCode, rtl::ReadFaultCode);
+    EXPECT_EQ(e.Message, "I/O error 30");
+  }
+  rtl::SetReadFunctionForTesting(nullptr);
+  EXPECT_EQ(f.Handle, -1);
+}
+
+TEST(InOutErrorMessage, ClassicWordings) {
+  const std::pair<int, const char*> cases[] = {
+      {2, "File not found"},         {3, "Invalid filename"},        {4, "Too many open files"},
+      {5, "File access denied"},     {100, "Read beyond end of file"}, {101, "Disk full"},
+      {106, "Invalid numeric input"}, {30, "I/O error 30"},           {7, "I/O error 7"}};
+  for (const auto& [code, text] : cases) EXPECT_EQ(rtl::InOutErrorMessage(code), text) << code;
+}
+
+}  // namespace
