@@ -5,6 +5,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -107,22 +108,39 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"EmptyName", [] {}, "", 2, "File not found"}),
     [](const auto& row) { return row.param.name; });
 
+// Opens f.txt and returns the error code (0 when it opened). Root reads every file, so as root the
+// attempt runs in a child that has dropped to the "nobody" user first.
+int OpenCodeAsOrdinaryUser() {
+  auto attempt = [] {
+    rtl::TextFile f;
+    rtl::AssignFile(f, "f.txt");
+    try {
+      rtl::Reset(f);
+      return 0;
+    } catch (const rtl::EInOutError& e) {
+      return e.ErrorCode;
+    }
+  };
+  if (::geteuid() != 0) return attempt();
+  const pid_t pid = ::fork();
+  if (pid == 0) _exit(::setgid(65534) == 0 && ::setuid(65534) == 0 ? attempt() : 99);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 TEST(TextFile, UnreadableFileIsAccessDenied) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
   TempDir dir;
+  ::chmod(dir.Path().c_str(), 0755);  // the folder is open; only the file is not
   TempDir::Write("f.txt", "x");
   ::chmod("f.txt", 0);
-  rtl::TextFile f;
-  rtl::AssignFile(f, "f.txt");
-  try {
-    rtl::Reset(f);
-    FAIL() << "no error raised";
-  } catch (const rtl::EInOutError& e) {
-    EXPECT_EQ(e.ErrorCode, 5);
-  }
+  EXPECT_EQ(OpenCodeAsOrdinaryUser(), 5);
 }
 
 TEST(TextFile, TooManyOpenFiles) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the sanitizer runtime needs descriptors of its own while reporting";
+#endif
   TempDir dir;
   TempDir::Write("f.txt", "x");
   rlimit old{};
