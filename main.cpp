@@ -1,0 +1,10 @@
+// Start-up: the application object, the main window, the message loop.
+#include "vcl/Forms.h"
+#include "window/Unit1.h"
+
+int main(int argc, char** argv) {
+  Application->Initialize(argc, argv);
+  Application->CreateForm(Form1);
+  Application->Run();
+  return 0;
+}

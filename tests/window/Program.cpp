@@ -1,0 +1,112 @@
+#include "Program.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+#include "rtl/Cp1251.h"
+
+Program::Program() {
+  DataFileName.clear();
+  SearchKey.clear();
+  ShowAll = false;
+  Application->Initialize();
+  Application->CreateForm(Form1);
+  Form1->Show();
+  QWidget* w = Form1->Widget();
+  if (!QTest::qWaitForWindowExposed(w)) qWarning("window not exposed");
+  QApplication::setActiveWindow(w);
+  QCoreApplication::processEvents();
+}
+
+Program::~Program() {
+  delete Form1;
+  Form1 = nullptr;
+  QCoreApplication::processEvents();
+}
+
+void Program::WriteGroup(const std::string& fileName, const QStringList& lines) {
+  std::string bytes;
+  for (const QString& line : lines) bytes += rtl::Utf8ToCp1251(line.toStdString()) + "\r\n";
+  TempDir::Write("данные/" + fileName, bytes);
+}
+
+QWidget* Program::Find(const char* name) {
+  return Form1->Widget()->findChild<QWidget*>(QString::fromLatin1(name));
+}
+
+QTableView* Program::Table() {
+  QWidget* w = Find("StringGrid1");
+  auto* view = qobject_cast<QTableView*>(w);
+  return view ? view : w->findChild<QTableView*>();
+}
+
+int Program::ShownRowCount() { return Table()->model()->rowCount(); }
+
+QString Program::Cell(int col, int row) {
+  QAbstractItemModel* m = Table()->model();
+  if (row == 0) return m->headerData(col, Qt::Horizontal, Qt::DisplayRole).toString();
+  return m->data(m->index(row - 1, col), Qt::DisplayRole).toString();
+}
+
+QString Program::NameColumn() {
+  QStringList names;
+  for (int r = 1; r <= ShownRowCount(); ++r) names << Cell(2, r).trimmed();
+  return names.join(", ");
+}
+
+QString Program::Label(const char* name) {
+  auto* label = qobject_cast<QLabel*>(Find(name));
+  return label ? label->text() : QStringLiteral("<no label>");
+}
+
+TColor Program::Lamp() { return Form1->Shape1->Brush->Color; }
+
+QString Program::FocusName() {
+  QWidget* f = QApplication::focusWidget();
+  if (!f || f == Form1->Widget()) return {};
+  const TControl* c = TControl::FromWidget(f);
+  return c ? QString::fromStdString(c->Name) : f->objectName();
+}
+
+void Program::ClickTab(int index) {
+  QWidget* strip = Find("TabControl1");
+  QTest::mouseClick(strip, Qt::LeftButton, {}, Form1->TabControl1->TabRect(index).center());
+}
+
+void Program::ClickOverview() { QTest::mouseClick(Find("BitBtn1"), Qt::LeftButton); }
+
+void Program::PressKey(QWidget* w, int qtKey, const QString& text, bool autoRepeat) {
+  QKeyEvent e(QEvent::KeyPress, qtKey, Qt::NoModifier, text, autoRepeat);
+  QApplication::sendEvent(w, &e);
+}
+
+void Program::ReleaseKey(QWidget* w, int qtKey, const QString& text) {
+  QKeyEvent e(QEvent::KeyRelease, qtKey, Qt::NoModifier, text);
+  QApplication::sendEvent(w, &e);
+}
+
+void Program::TypeSearch(const QString& text) {
+  QWidget* edit = Find("Edit1");
+  QTest::keyClicks(edit, text);
+  QTest::keyClick(edit, Qt::Key_Return);
+}
+
+std::shared_ptr<Program::Box> Program::ExpectErrorBox() {
+  auto box = std::make_shared<Box>();
+  QTimer::singleShot(0, [box] {
+    auto* m = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!m) return;
+    box->seen = true;
+    box->title = m->windowTitle();
+    box->text = m->text();
+    box->icon = m->icon();
+    m->button(QMessageBox::Ok)->click();
+  });
+  return box;
+}

@@ -1,0 +1,245 @@
+// The overview and search commands: table, status texts, lamp, focus, and the failure path.
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+#include <filesystem>
+
+#include "Program.h"
+#include "rtl/Cp1251.h"
+
+namespace {
+
+QString Utf(std::string_view cp1251) { return QString::fromStdU16String(rtl::Cp1251ToUtf16(cp1251)); }
+
+// Capacitors as the data files write them: Latin twins, and one name with a Cyrillic К on purpose.
+const QStringList kCapacitors = {
+    "Конденсаторы (пример)",
+    "| № п/п | Дец. номер | Наименование | Золото |",
+    "-----+------+------",
+    " | 1 | | K50-6   | 0 | 1,5 | | | | | пример",
+    " | 2 | | К50-10  | 0 | 2   | | | | | пример",
+    " | 3 | | K50-35  | 0 | 0,7 | | | | | ",
+    " | 4 | | KM-5    | 0 | 0   | | 1 | | | пример",
+};
+
+struct Opened : Program {
+  Opened() {
+    WriteGroup("конденсаторы.txt", kCapacitors);
+    ClickTab(1);
+  }
+};
+
+}  // namespace
+
+class TestCommands : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void overviewByClickListsTheGroup() {
+    Opened p;
+    QTest::keyClicks(Program::Find("Edit1"), "ABC");
+    Program::ClickOverview();
+    QCOMPARE(Program::NameColumn(), QString("K50-6, К50-10, K50-35, KM-5"));
+    QCOMPARE(Program::Cell(0, 1), QString(" 1 "));
+    QCOMPARE(Program::Cell(9, 1), QString(" пример"));
+    QCOMPARE(Program::Label("Label1"), QString("Всего имеется--"));
+    QCOMPARE(Program::Label("Label2"), QString("4"));
+    QCOMPARE(Program::Lamp(), clLime);
+    QCOMPARE(Utf(Form1->Edit1->Text()), QString());
+    QCOMPARE(Program::FocusName(), QString("Edit1"));
+    QVERIFY(ShowAll);
+    QCOMPARE(Form1->StringGrid1->RowCount(), 5);
+  }
+
+  void countFollowsTheStatusText() {
+    Opened p;
+    Program::ClickOverview();
+    QWidget* l1 = Program::Find("Label1");
+    QWidget* l2 = Program::Find("Label2");
+    QCOMPARE(l2->x(), l1->x() + l1->width());
+    QCOMPARE(l1->x(), Program::Find("Shape1")->x() + Program::Find("Shape1")->width());
+  }
+
+  void pressWithoutClickTurnsTheLampRedOnly_data() {
+    QTest::addColumn<int>("button");
+    QTest::addColumn<bool>("releaseOutside");
+    QTest::addRow("right button") << int(Qt::RightButton) << false;
+    QTest::addRow("middle button") << int(Qt::MiddleButton) << false;
+    QTest::addRow("left released outside") << int(Qt::LeftButton) << true;
+  }
+  void pressWithoutClickTurnsTheLampRedOnly() {
+    QFETCH(int, button);
+    QFETCH(bool, releaseOutside);
+    Opened p;
+    QWidget* btn = Program::Find("BitBtn1");
+    QTest::mousePress(btn, Qt::MouseButton(button));
+    QTest::mouseRelease(btn, Qt::MouseButton(button), {}, releaseOutside ? QPoint(-50, -50) : QPoint(5, 5));
+    QCOMPARE(Program::Lamp(), clRed);
+    QCOMPARE(Program::Label("Label1"), QString("Идёт обзор"));
+    QCOMPARE(Program::ShownRowCount(), 1);
+    QCOMPARE(Program::Cell(2, 1), QString());
+  }
+
+  void overviewBySpaceSkipsThePressSteps() {
+    Opened p;
+    Program::ClickOverview();
+    QCOMPARE(Program::Label("Label2"), QString("4"));
+    Program::WriteGroup("конденсаторы.txt", {"heading only"});
+    Form1->BitBtn1->SetFocus();
+    QTest::keyClick(Program::Find("BitBtn1"), Qt::Key_Space);
+    QCOMPARE(Program::Label("Label2"), QString("4"));  // not emptied: no mouse press
+    QCOMPARE(Program::Label("Label1"), QString("Всего имеется--"));
+    QCOMPARE(Program::ShownRowCount(), 4);  // nothing appended, nothing removed
+  }
+
+  void typingCutsTheTableAndLoadsNothing() {
+    Opened p;
+    Program::ClickOverview();
+    QWidget* edit = Program::Find("Edit1");
+    for (const char* key : {"К", "5"}) {
+      QTest::keyClicks(edit, QString::fromUtf8(key));
+      QCOMPARE(Program::ShownRowCount(), 1);
+      QCOMPARE(Program::Cell(2, 1), QString());
+      QCOMPARE(Program::Label("Label1"), QString());
+      QCOMPARE(Program::Label("Label2"), QString());
+      QCOMPARE(Program::Lamp(), clLime);
+    }
+    QCOMPARE(SearchKey, std::string("К5"_cp));  // unfolded until Enter
+  }
+
+  void searchFindsNamesAsStored_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("names");
+    QTest::addColumn<QString>("count");
+    QTest::addRow("cyrillic look-alikes find latin twins") << "к50" << "K50-6, K50-35" << "2";
+    QTest::addRow("digits only find both spellings") << "50-" << "K50-6, К50-10, K50-35" << "3";
+    QTest::addRow("match inside the name") << "35" << "K50-35" << "1";
+    QTest::addRow("latin letters") << "km" << "KM-5" << "1";
+    QTest::addRow("no match") << "xyz" << "" << "0";
+  }
+  void searchFindsNamesAsStored() {
+    QFETCH(QString, typed);
+    QFETCH(QString, names);
+    QFETCH(QString, count);
+    Opened p;
+    Program::TypeSearch(typed);
+    QCOMPARE(Program::NameColumn(), names.isEmpty() ? QString("") : names);
+    if (names.isEmpty()) QCOMPARE(Program::ShownRowCount(), 1);
+    QCOMPARE(Program::Label("Label1"), QString("Найдено--"));
+    QCOMPARE(Program::Label("Label2"), count);
+    QCOMPARE(Program::Lamp(), clLime);
+    QCOMPARE(Program::FocusName(), QString("Edit1"));
+    QCOMPARE(Utf(Form1->Edit1->Text()), typed.toUpper());  // the field keeps what was typed
+    QVERIFY(!ShowAll);
+  }
+
+  void enterOnAnEmptyField() {
+    Opened p;
+    QWidget* edit = Program::Find("Edit1");
+    Program::PressKey(edit, Qt::Key_Return, "\r");
+    QCOMPARE(Program::Lamp(), clRed);
+    QCOMPARE(Program::Label("Label1"), QString("Идёт поиск"));
+    Program::ReleaseKey(edit, Qt::Key_Return, "\r");
+    QCOMPARE(Program::Lamp(), clLime);
+    QCOMPARE(Program::ShownRowCount(), 1);
+    QCOMPARE(Program::Label("Label1"), QString("Идёт поиск"));
+  }
+
+  void searchRightAfterAnOverview() {
+    Opened p;
+    Program::ClickOverview();
+    Program::TypeSearch("K50-3");
+    QCOMPARE(Program::NameColumn(), QString("K50-35"));
+    Program::ClickOverview();
+    QCOMPARE(Program::Label("Label2"), QString("4"));
+    QCOMPARE(Utf(Form1->Edit1->Text()), QString());
+  }
+
+  void enterHeldDownSearchesOnceOnRelease() {
+    Opened p;
+    QWidget* edit = Program::Find("Edit1");
+    QTest::keyClicks(edit, "K50");
+    Program::PressKey(edit, Qt::Key_Return, "\r");
+    Program::PressKey(edit, Qt::Key_Return, "\r", true);
+    Program::PressKey(edit, Qt::Key_Return, "\r", true);
+    QCOMPARE(Program::Lamp(), clRed);
+    QCOMPARE(Program::ShownRowCount(), 1);
+    Program::ReleaseKey(edit, Qt::Key_Return, "\r");
+    QCOMPARE(Program::NameColumn(), QString("K50-6, K50-35"));
+    QCOMPARE(Program::Label("Label2"), QString("2"));
+  }
+
+  void missingFileShowsTheErrorBox_data() {
+    QTest::addColumn<bool>("removeFolder");
+    QTest::addColumn<bool>("bySearch");
+    QTest::addColumn<QString>("text");
+    QTest::addRow("file, overview") << false << false << "File not found.";
+    QTest::addRow("folder, overview") << true << false << "Invalid filename.";
+    QTest::addRow("file, search") << false << true << "File not found.";
+  }
+  void missingFileShowsTheErrorBox() {
+    QFETCH(bool, removeFolder);
+    QFETCH(bool, bySearch);
+    QFETCH(QString, text);
+    Opened p;
+    Program::ClickOverview();
+    std::filesystem::remove_all(removeFolder ? "данные" : "данные/конденсаторы.txt");
+    auto box = Program::ExpectErrorBox();
+    if (bySearch)
+      Program::TypeSearch("K50");
+    else
+      Program::ClickOverview();
+    QVERIFY(box->seen);
+    QCOMPARE(box->text, text);
+    QCOMPARE(box->title, Utf(Application->Title()));
+    QCOMPARE(box->icon, int(QMessageBox::Critical));
+    QCOMPARE(Program::Lamp(), clRed);
+    QCOMPARE(Program::Label("Label1"), bySearch ? QString("Идёт поиск") : QString("Идёт обзор"));
+    // The program goes on: the file is back, the next command reads it afresh.
+    Program::WriteGroup("конденсаторы.txt", kCapacitors);
+    Program::ClickOverview();
+    QCOMPARE(Program::Label("Label2"), QString("4"));
+    QCOMPARE(Program::Lamp(), clLime);
+  }
+
+  void spaceOnAMissingFileLeavesTheLampAlone() {
+    Opened p;
+    std::filesystem::remove("данные/конденсаторы.txt");
+    Form1->BitBtn1->SetFocus();
+    auto box = Program::ExpectErrorBox();
+    QTest::keyClick(Program::Find("BitBtn1"), Qt::Key_Space);
+    QVERIFY(box->seen);
+    QCOMPARE(Program::Lamp(), clLime);
+    QCOMPARE(Program::Label("Label1"), QString());
+    QCOMPARE(Program::FocusName(), QString("BitBtn1"));
+  }
+
+  void rowsBeforeAReadFailureStay() {
+    Opened p;
+    QStringList lines;
+    for (int i = 1; i <= 3000; ++i) lines << QString("|%1||N%1|1||||||").arg(i);
+    Program::WriteGroup("конденсаторы.txt", lines);
+    static int readsLeft;
+    readsLeft = 1;
+    rtl::SetReadFunctionForTesting([](int fd, void* buf, std::size_t n) -> ssize_t {
+      if (readsLeft-- == 0) {
+        errno = EIO;
+        return -1;
+      }
+      return ::read(fd, buf, n);
+    });
+    auto box = Program::ExpectErrorBox();
+    Program::ClickOverview();
+    rtl::SetReadFunctionForTesting(nullptr);
+    QVERIFY(box->seen);
+    QCOMPARE(box->text, QString("I/O error 30."));
+    const int rows = Program::ShownRowCount();
+    QVERIFY(rows > 100 && rows < 3000);
+    QCOMPARE(Program::Label("Label2"), QString::number(rows));
+    QCOMPARE(Program::Cell(2, rows), QString("N%1").arg(rows));
+    QCOMPARE(Program::Lamp(), clRed);
+  }
+};
+
+QTEST_MAIN(TestCommands)
+#include "tst_commands.moc"
