@@ -1,0 +1,41 @@
+// The reader, the data-line test and the field split against the plain model.
+#include <cstdint>
+#include <string>
+
+#include "FuzzFile.h"
+#include "reference/DataLine.h"
+#include "rtl/TextFile.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view in(reinterpret_cast<const char*>(data), size);
+  fuzz::WriteScratch(in);
+  const std::vector<std::string> expected = fuzz::ModelLines(in);
+
+  rtl::TextFile f;
+  rtl::AssignFile(f, fuzz::ScratchPath());
+  rtl::Reset(f);
+  std::string line;
+  RecordFields fields;
+  std::size_t n = 0;
+  do {
+    rtl::ReadLn(f, line);
+    if (n >= expected.size() || line != expected[n]) __builtin_trap();
+    ++n;
+    if (IsDataLine(line) != fuzz::ModelIsData(line)) __builtin_trap();
+    fields.Split(line);
+    // No byte lost or invented: the fields joined by '|' give the line back.
+    std::string joined;
+    std::size_t separators = 0;
+    for (char c : line) separators += c == '|';
+    const std::size_t reached = separators < 10 ? separators + 1 : 11;
+    for (std::size_t k = 0; k < 11; ++k) {
+      if (k >= reached && !fields.Field[k].empty()) __builtin_trap();
+      if (k < reached) joined += std::string(fields.Field[k]) + (k + 1 < reached ? "|" : "");
+      if (std::string(fields.Field[k]) != fuzz::ModelFields(line)[k]) __builtin_trap();
+    }
+    if (joined != line) __builtin_trap();
+  } while (!rtl::Eof(f));
+  rtl::CloseFile(f);
+  if (n != expected.size()) __builtin_trap();
+  return 0;
+}
