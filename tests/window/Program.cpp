@@ -91,9 +91,21 @@ void Program::ReleaseKey(QWidget* w, int qtKey, const QString& text) {
   QApplication::sendEvent(w, &e);
 }
 
+void Program::Type(QWidget* w, const QString& text) {
+  // QTest::keyClicks knows ASCII only; a Cyrillic key is its text with no Latin key code.
+  for (const QChar ch : text) {
+    const char16_t u = ch.toUpper().unicode();
+    Qt::Key key = Qt::Key_unknown;
+    if ((u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == ' ' || u == '-' || u == ',')
+      key = Qt::Key(u);
+    QTest::sendKeyEvent(QTest::Press, w, key, QString(ch), Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::Release, w, key, QString(ch), Qt::NoModifier);
+  }
+}
+
 void Program::TypeSearch(const QString& text) {
   QWidget* edit = Find("Edit1");
-  QTest::keyClicks(edit, text);
+  Type(edit, text);
   QTest::keyClick(edit, Qt::Key_Return);
 }
 

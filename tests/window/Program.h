@@ -33,7 +33,8 @@ class Program {
   // What the user does.
   static void ClickTab(int index);
   static void ClickOverview();
-  static void TypeSearch(const QString& text);  // key by key, then Enter
+  static void Type(QWidget* w, const QString& text);  // key by key, Cyrillic too
+  static void TypeSearch(const QString& text);         // into Edit1, then Enter
   static void PressKey(QWidget* w, int qtKey, const QString& text = {}, bool autoRepeat = false);
   static void ReleaseKey(QWidget* w, int qtKey, const QString& text = {});
 

@@ -37,7 +37,7 @@ class TestCommands : public QObject {
  private slots:
   void overviewByClickListsTheGroup() {
     Opened p;
-    QTest::keyClicks(Program::Find("Edit1"), "ABC");
+    Program::Type(Program::Find("Edit1"), "ABC");
     Program::ClickOverview();
     QCOMPARE(Program::NameColumn(), QString("K50-6, К50-10, K50-35, KM-5"));
     QCOMPARE(Program::Cell(0, 1), QString(" 1 "));
@@ -97,7 +97,7 @@ class TestCommands : public QObject {
     Program::ClickOverview();
     QWidget* edit = Program::Find("Edit1");
     for (const char* key : {"К", "5"}) {
-      QTest::keyClicks(edit, QString::fromUtf8(key));
+      Program::Type(edit, QString::fromUtf8(key));
       QCOMPARE(Program::ShownRowCount(), 1);
       QCOMPARE(Program::Cell(2, 1), QString());
       QCOMPARE(Program::Label("Label1"), QString());
@@ -158,7 +158,7 @@ class TestCommands : public QObject {
   void enterHeldDownSearchesOnceOnRelease() {
     Opened p;
     QWidget* edit = Program::Find("Edit1");
-    QTest::keyClicks(edit, "K50");
+    Program::Type(edit, "K50");
     Program::PressKey(edit, Qt::Key_Return, "\r");
     Program::PressKey(edit, Qt::Key_Return, "\r", true);
     Program::PressKey(edit, Qt::Key_Return, "\r", true);
@@ -217,7 +217,7 @@ class TestCommands : public QObject {
   void rowsBeforeAReadFailureStay() {
     Opened p;
     QStringList lines;
-    for (int i = 1; i <= 3000; ++i) lines << QString("|%1||N%1|1||||||").arg(i);
+    for (int i = 1; i <= 10000; ++i) lines << QString("|%1||N%1|1||||||").arg(i);  // beyond one read
     Program::WriteGroup("конденсаторы.txt", lines);
     static int readsLeft;
     readsLeft = 1;
@@ -234,7 +234,7 @@ class TestCommands : public QObject {
     QVERIFY(box->seen);
     QCOMPARE(box->text, QString("I/O error 30."));
     const int rows = Program::ShownRowCount();
-    QVERIFY(rows > 100 && rows < 3000);
+    QVERIFY(rows > 100 && rows < 10000);
     QCOMPARE(Program::Label("Label2"), QString::number(rows));
     QCOMPARE(Program::Cell(2, rows), QString("N%1").arg(rows));
     QCOMPARE(Program::Lamp(), clRed);

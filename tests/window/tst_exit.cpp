@@ -13,9 +13,11 @@ class HideRecorder : public QObject {
  public:
   std::vector<QString> hidden;
   bool eventFilter(QObject* o, QEvent* e) override {
-    if (e->type() == QEvent::Hide && o->isWidgetType() && !static_cast<QWidget*>(o)->isWindow())
-      if (!o->objectName().isEmpty() && std::find(hidden.begin(), hidden.end(), o->objectName()) == hidden.end())
-        hidden.push_back(o->objectName());
+    // HideToParent: the control itself was hidden, not merely its parent.
+    if (e->type() == QEvent::HideToParent && o->isWidgetType() && !static_cast<QWidget*>(o)->isWindow() &&
+        TControl::FromWidget(static_cast<QWidget*>(o)) &&
+        TControl::FromWidget(static_cast<QWidget*>(o))->Widget() == o)
+      hidden.push_back(o->objectName());
     return false;
   }
 };
@@ -65,21 +67,13 @@ class TestExit : public QObject {
     const ExitRun run = RunAndExit({690, 490});
     const std::vector<QString> order = {"BitBtn2", "BitBtn1", "StaticText1", "Edit1", "StringGrid1", "Image1",
                                         "ToolBar1", "Label1", "Label2", "Shape1", "TabControl1"};
-    std::vector<QString> seen;  // controls hidden before the exit (start view) raise no new hide
-    for (const QString& n : run.hidden) seen.push_back(n);
-    QVERIFY(!seen.empty());
-    // Those that were still visible are hidden in the given order.
-    std::vector<QString> expected;
-    for (const QString& n : order)
-      if (std::find(seen.begin(), seen.end(), n) != seen.end()) expected.push_back(n);
-    QCOMPARE(seen, expected);
-    QCOMPARE(seen.front(), QString("BitBtn2"));
-    QCOMPARE(seen.back(), QString("TabControl1"));
+    QCOMPARE(run.hidden, order);
+    QVERIFY(!run.sizes.empty());
 
     QCOMPARE(int(run.sizes.size()), 98 * 2);  // height, then width, in every step
     QCOMPARE(run.sizes.front(), QSize(690, 490));
     QCOMPARE(run.sizes.back(), QSize(205, 5));
-    for (std::size_t i = 2; i < run.sizes.size(); i += 2)
+    for (std::size_t i = 3; i < run.sizes.size(); i += 2)  // the size after each whole step
       QCOMPARE(run.sizes[i - 2] - run.sizes[i], QSize(5, 5));
     QCOMPARE(run.closeQueries, 2);  // asked by the button, then once more by the close
     QVERIFY(run.windowGone);
@@ -87,6 +81,7 @@ class TestExit : public QObject {
 
   void aNarrowWindowEndsOnWidth() {
     const ExitRun run = RunAndExit({300, 400});
+    QVERIFY(!run.sizes.empty());
     QCOMPARE(run.sizes.back(), QSize(5, 105));
     QCOMPARE(int(run.sizes.size()), 60 * 2);
     QVERIFY(run.windowGone);

@@ -97,11 +97,11 @@ class TestViews : public QObject {
     Program::WriteGroup("Полупроводниковые приборы.txt", {"|1||KT315Б|1|||||| ", "|2||KT361Б|2||||||"});
     Program::ClickTab(3);
     Program::ClickOverview();
-    QTest::keyClicks(Program::Find("Edit1"), "KT");
+    Program::Type(Program::Find("Edit1"), "KT");
     QCOMPARE(Program::ShownRowCount(), 1);  // a key release cut the table again
     Program::ClickOverview();
     QCOMPARE(Program::ShownRowCount(), 2);
-    QTest::keyClicks(Program::Find("Edit1"), "X");
+    Program::Type(Program::Find("Edit1"), "X");
     Program::ClickOverview();
     Program::ClickTab(5);
     QCOMPARE(Program::ShownRowCount(), 1);
@@ -168,7 +168,7 @@ class TestViews : public QObject {
   void searchFieldTakesCapitals() {
     Program p;
     Program::ClickTab(1);
-    QTest::keyClicks(Program::Find("Edit1"), "кт315б k");
+    Program::Type(Program::Find("Edit1"), "кт315б k");
     QCOMPARE(Utf(Form1->Edit1->Text()), QString("КТ315Б K"));
   }
 
