@@ -1,0 +1,126 @@
+// Long and random use of the real window: data files stay untouched, the window keeps its shape.
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <sstream>
+
+#include "Program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Snapshot {
+  std::string bytes;
+  fs::file_time_type mtime;
+  bool operator==(const Snapshot&) const = default;
+};
+
+std::map<std::string, Snapshot> TakeSnapshot(const fs::path& dir) {
+  std::map<std::string, Snapshot> files;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    files[entry.path().filename().string()] = {text.str(), fs::last_write_time(entry.path())};
+  }
+  return files;
+}
+
+// Closes any error box a random action opens (a missing group file, for instance).
+void CloseBoxesSoon() {
+  QTimer::singleShot(0, [] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+      box->button(QMessageBox::Ok)->click();
+  });
+}
+
+}  // namespace
+
+class TestReliability : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void sessionWritesNothing() {
+    Program p;
+    fs::copy(fs::path(SAMPLE_DIR) / "данные", "данные");
+    const auto before = TakeSnapshot("данные");
+    QCOMPARE(int(before.size()), 8);
+    for (int tab = 1; tab <= 8; ++tab) {
+      Program::ClickTab(tab);
+      Program::ClickOverview();
+      QVERIFY2(Program::ShownRowCount() >= 10, qPrintable(QString::number(tab)));
+      Program::TypeSearch("к");
+      Program::ClickTab(0);
+    }
+    QVERIFY(TakeSnapshot("данные") == before);
+    const auto after = TakeSnapshot("данные");
+    QCOMPARE(int(after.size()), 8);
+  }
+
+  void monkey() {
+    Program p;
+    fs::copy(fs::path(SAMPLE_DIR) / "данные", "данные");
+    const int events = qEnvironmentVariableIntValue("DRAGMET_MONKEY_EVENTS") > 0
+                           ? qEnvironmentVariableIntValue("DRAGMET_MONKEY_EVENTS")
+                           : 3000;
+    std::mt19937 rng(20261215);
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    const QString letters = "АБВКМНОРСТХЙЪЬабвкмнорстхйъьABCKMOPTX0123456789-, ";
+    QWidget* window = Form1->Widget();
+    for (int i = 0; i < events; ++i) {
+      CloseBoxesSoon();
+      switch (pick(7)) {
+        case 0:
+          Program::ClickTab(pick(9));
+          break;
+        case 1:
+          if (Program::Find("BitBtn1")->isVisible()) Program::ClickOverview();
+          break;
+        case 2: {
+          QWidget* edit = Program::Find("Edit1");
+          if (edit->isVisible()) Program::Type(edit, QString(letters[pick(int(letters.size()))]));
+          break;
+        }
+        case 3: {
+          QWidget* edit = Program::Find("Edit1");
+          if (edit->isVisible()) QTest::keyClick(edit, pick(2) ? Qt::Key_Return : Qt::Key_Backspace);
+          break;
+        }
+        case 4: {  // presses inside and outside the overview button, any mouse button
+          QWidget* btn = Program::Find("BitBtn1");
+          if (!btn->isVisible()) break;
+          const Qt::MouseButton b = pick(3) == 0 ? Qt::RightButton : Qt::LeftButton;
+          QTest::mousePress(btn, b, {}, QPoint(5, 5));
+          QTest::mouseRelease(btn, b, {}, pick(2) ? QPoint(5, 5) : QPoint(-40, 90));
+          break;
+        }
+        case 5:
+          Form1->ClientWidth = 300 + pick(600);
+          Form1->ClientHeight = 200 + pick(500);
+          break;
+        case 6:
+          QTest::mouseMove(window, QPoint(pick(Form1->ClientWidth), pick(Form1->ClientHeight)));
+          break;
+      }
+      if (i % 250 == 0) {
+        QCoreApplication::processEvents();
+        QCOMPARE(Program::Table()->model()->columnCount(), 10);
+        QCOMPARE(Program::Cell(0, 0), QString("№ п/п"));
+        QCOMPARE(Program::Cell(9, 0), QString("Прим."));
+        QVERIFY(Program::Find("TabControl1")->isVisible());
+      }
+    }
+    QVERIFY(TakeSnapshot("данные").size() == 8);
+  }
+};
+
+QTEST_MAIN(TestReliability)
+#include "tst_reliability.moc"
