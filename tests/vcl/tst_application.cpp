@@ -1,0 +1,169 @@
+// The application object: its default title, the one catch point and the error box.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
+#include <QtTest>
+#include <stdexcept>
+
+#include "rtl/Cp1251.h"
+#include "rtl/SysUtils.h"
+#include "vcl/Forms.h"
+#include "vcl/StdCtrls.h"
+
+namespace {
+QByteArray Bytes(const AnsiString& s) { return QByteArray(s.data(), qsizetype(s.size())); }
+AnsiString Ansi(const QByteArray& b) { return AnsiString(b.constData(), std::size_t(b.size())); }
+
+struct BoxSeen {
+  bool shown = false;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QString title, text;
+  int buttons = 0;
+};
+
+// Reads the modal box as soon as it is up, then presses its OK button.
+void ReadAndCloseBox(BoxSeen* seen) {
+  QTimer::singleShot(0, [seen] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    seen->shown = true;
+    seen->icon = box->icon();
+    seen->title = box->windowTitle();
+    seen->text = box->text();
+    seen->buttons = int(box->buttons().size());
+    box->button(QMessageBox::Ok)->click();
+  });
+}
+}  // namespace
+
+class tst_Application : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { Application->Title = "Dragmet"; }
+
+  void titleFromExeName_data() {
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<QByteArray>("title");
+    QTest::newRow("plain name") << QByteArray("dragmet") << QByteArray("dragmet");
+    QTest::newRow("capitals and extension") << QByteArray("DRAGMET.EXE") << QByteArray("Dragmet");
+    QTest::newRow("folder, several dots") << QByteArray("/usr/bin/My.Prog.x") << QByteArray("My");
+    QTest::newRow("backslash folder") << QByteArray("C:\\Progs\\DrAgMeT.exe") << QByteArray("Dragmet");
+    QTest::newRow("cyrillic capitals") << Bytes("/opt/ДРАГМЕТ.bin"_cp) << Bytes("Драгмет"_cp);
+    QTest::newRow("leading dot") << QByteArray("/home/u/.hidden") << QByteArray("");
+  }
+  void titleFromExeName() {
+    QFETCH(QByteArray, path);
+    QFETCH(QByteArray, title);
+    QCOMPARE(Bytes(TApplication::TitleFromExeName(Ansi(path))), title);
+  }
+
+  // The first letter is left as it is.
+  void defaultTitleIsThisProgram() {
+    TApplication app;
+    QCOMPARE(QString::fromStdString(app.Title), QStringLiteral("vcl_tst_application"));
+  }
+
+  void errorBox_data() {
+    QTest::addColumn<QByteArray>("message");
+    QTest::addColumn<bool>("rtlException");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("full stop added") << QByteArray("File not found") << true << "File not found.";
+    QTest::newRow("ends in a stop") << QByteArray("x.") << true << "x.";
+    QTest::newRow("ends in '!' (below '.')") << QByteArray("x!") << false << "x!";
+    QTest::newRow("ends in '-' (below '.')") << QByteArray("I/O error -") << false << "I/O error -";
+    QTest::newRow("ends in '/' (above '.')") << QByteArray("a/") << false << "a/.";
+    QTest::newRow("empty") << QByteArray() << true << "";
+    QTest::newRow("cyrillic, CP1251") << Bytes("Нет файла"_cp) << true << QString::fromUtf8("Нет файла.");
+  }
+  void errorBox() {
+    QFETCH(QByteArray, message);
+    QFETCH(bool, rtlException);
+    QFETCH(QString, text);
+    BoxSeen seen;
+    ReadAndCloseBox(&seen);
+    bool after = false;
+    const bool ok = Application->Dispatch([&] {
+      if (rtlException) throw rtl::Exception(Ansi(message));
+      throw std::runtime_error(message.toStdString());
+      after = true;
+    });
+    QVERIFY(!ok);
+    QVERIFY(!after);
+    QVERIFY(seen.shown);
+    QCOMPARE(seen.icon, QMessageBox::Critical);
+    QCOMPARE(seen.title, QStringLiteral("Dragmet"));
+    QCOMPARE(seen.text, text);
+    QCOMPARE(seen.buttons, 1);
+  }
+
+  // After OK the window and the control that had the focus have it again at once.
+  void focusComesBackAfterTheBox() {
+    TForm form(nullptr);
+    auto* edit = new TEdit(&form);
+    edit->Parent = &form;
+    form.Show();
+    QVERIFY(QTest::qWaitForWindowActive(form.Widget()));
+    edit->SetFocus();
+    BoxSeen seen;
+    ReadAndCloseBox(&seen);
+    bool focusedAfter = false;
+    Application->Dispatch([] { throw rtl::Exception("File not found"); });
+    focusedAfter = edit->Focused() && QApplication::focusWidget() == edit->Widget();
+    QVERIFY(seen.shown);
+    QVERIFY(focusedAfter);
+  }
+
+  void handlerWithoutErrorShowsNoBox() {
+    BoxSeen seen;
+    ReadAndCloseBox(&seen);
+    int runs = 0;
+    QVERIFY(Application->Dispatch([&] { ++runs; }));
+    QCoreApplication::processEvents();
+    QCOMPARE(runs, 1);
+    QVERIFY(!seen.shown);
+  }
+
+  // A caption set many times in one handler reaches the widget once, at the end; when the handler
+  // fails the box already shows what it did before.
+  void captionsAreWrittenAtTheEndOfTheHandler() {
+    TForm form(nullptr);
+    auto* label = new TLabel(&form);
+    label->Parent = &form;
+    auto* widget = static_cast<QLabel*>(label->Widget());
+    QString seenInside;
+    Application->Dispatch([&] {
+      for (int i = 0; i < 1000; ++i) label->Caption = AnsiString("n=") + std::to_string(i);
+      seenInside = widget->text();
+    });
+    QCOMPARE(seenInside, QString());
+    QCOMPARE(widget->text(), QStringLiteral("n=999"));
+
+    QString seenByBox;
+    QTimer::singleShot(0, [&] {
+      seenByBox = widget->text();
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->accept();
+    });
+    Application->Dispatch([&] {
+      label->Caption = "Идёт поиск"_cp;
+      throw rtl::Exception("File not found");
+    });
+    QCOMPARE(seenByBox, QString::fromUtf8("Идёт поиск"));
+  }
+
+  // Outside any handler (design code, tests) the caption still reaches the widget soon after.
+  void captionOutsideAHandlerIsWrittenByTheEventLoop() {
+    TForm form(nullptr);
+    auto* label = new TLabel(&form);
+    label->Parent = &form;
+    label->Caption = "Обзор"_cp;
+    QCOMPARE(label->Caption(), AnsiString("Обзор"_cp));
+    QCoreApplication::processEvents();
+    QCOMPARE(static_cast<QLabel*>(label->Widget())->text(), QString::fromUtf8("Обзор"));
+  }
+};
+
+QTEST_MAIN(tst_Application)
+#include "tst_application.moc"

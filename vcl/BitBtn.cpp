@@ -1,0 +1,62 @@
+#include <QIcon>
+#include <QImage>
+#include <QPushButton>
+
+#include "rtl/Cp1251.h"
+#include "vcl/Buttons.h"
+#include "vcl/Forms.h"
+
+TBitBtn::TBitBtn(TComponent* AOwner)
+    : TWinControl(AOwner),
+      Caption([this] { return caption_; },
+              [this](const AnsiString& v) {
+                caption_ = v;
+                Button()->setText(QString::fromStdU16String(rtl::Cp1251ToUtf16(v)));
+              }),
+      Kind([this] { return kind_; },
+           [this](const TBitBtnKind& v) {
+             kind_ = v;
+             const char* resource = v == bkRetry ? ":/assets/retry.png" : v == bkAbort ? ":/assets/abort.png" : nullptr;
+             SetGlyph(resource ? QPixmap(QString::fromLatin1(resource)) : QPixmap());  // missing: no glyph
+           }),
+      Glyph([this] { return glyph_; }, [this](const QPixmap& v) { SetGlyph(v); }) {
+  auto* button = new QPushButton;
+  // Enter and Esc stay unbound: no default button behaviour.
+  button->setAutoDefault(false);
+  button->setDefault(false);
+  button->setIconSize(QSize(18, 18));
+  QObject::connect(button, &QPushButton::clicked, [this] { Application->Dispatch([this] { Click(); }); });
+  SetWidget(button);
+}
+
+QPushButton* TBitBtn::Button() const { return static_cast<QPushButton*>(Widget()); }
+
+void TBitBtn::Click() { TControl::Click(); }
+
+void TBitBtn::SetGlyph(const QPixmap& glyph) {
+  glyph_ = glyph;
+  QIcon icon;
+  if (!glyph.isNull()) {
+    icon.addPixmap(glyph, QIcon::Normal);
+    icon.addPixmap(DisabledGlyph(glyph), QIcon::Disabled);
+  }
+  Button()->setIcon(icon);
+}
+
+// The classic disabled look: the dark parts as a grey outline with a white shadow below right.
+QPixmap TBitBtn::DisabledGlyph(const QPixmap& glyph) {
+  const QImage src = glyph.toImage().convertToFormat(QImage::Format_ARGB32);
+  QImage out(src.size(), QImage::Format_ARGB32);
+  out.fill(Qt::transparent);
+  auto dark = [&](int x, int y) {
+    const QRgb p = src.pixel(x, y);
+    return qAlpha(p) >= 128 && qGray(p) < 192;
+  };
+  for (int y = 0; y < src.height(); ++y)
+    for (int x = 0; x < src.width(); ++x)
+      if (dark(x, y) && x + 1 < out.width() && y + 1 < out.height()) out.setPixel(x + 1, y + 1, qRgb(255, 255, 255));
+  for (int y = 0; y < src.height(); ++y)
+    for (int x = 0; x < src.width(); ++x)
+      if (dark(x, y)) out.setPixel(x, y, qRgb(128, 128, 128));
+  return QPixmap::fromImage(out);
+}

@@ -1,0 +1,35 @@
+#include "vcl/Classes.h"
+
+#include <algorithm>
+
+TComponent::TComponent(TComponent* AOwner)
+    : Name([this] { return name_; }, [this](const AnsiString& v) { SetName(v); }),
+      Owner([this] { return owner_; }, nullptr),
+      owner_(AOwner) {
+  if (owner_) owner_->components_.push_back(this);
+}
+
+TComponent::~TComponent() {
+  DestroyComponents();
+  if (owner_) {
+    auto& list = owner_->components_;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+  }
+}
+
+void TComponent::DestroyComponents() {
+  while (!components_.empty()) {
+    TComponent* last = components_.back();
+    last->owner_ = nullptr;
+    components_.pop_back();
+    delete last;
+  }
+}
+
+TComponent* TComponent::FindComponent(const AnsiString& name) const {
+  for (TComponent* c : components_)
+    if (c->name_ == name) return c;
+  return nullptr;
+}
+
+void TComponent::SetName(const AnsiString& value) { name_ = value; }

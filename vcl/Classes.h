@@ -1,0 +1,120 @@
+#pragma once
+// Base objects, properties and event types of the control layer.
+#include <cstdint>
+#include <functional>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "rtl/Cp1251.h"  // the _cp literal for CP1251 texts in form code
+#include "rtl/System.h"
+
+using WORD = std::uint16_t;
+
+class TObject {
+ public:
+  TObject() = default;
+  TObject(const TObject&) = delete;
+  TObject& operator=(const TObject&) = delete;
+  virtual ~TObject() = default;
+};
+
+// A value reached through a getter and a setter, so that `Label1->Caption = x` runs code.
+template <class T>
+class Property {
+ public:
+  using Getter = std::function<T()>;
+  using Setter = std::function<void(const T&)>;
+
+  Property(Getter get, Setter set) : get_(std::move(get)), set_(std::move(set)) {}
+  Property(const Property&) = delete;
+  // Copies the value, not the binding: `Label1->Caption = Label2->Caption`.
+  Property& operator=(const Property& other) { set_(other.get_()); return *this; }
+  Property& operator=(const T& value) { set_(value); return *this; }
+
+  operator T() const { return get_(); }
+  T operator()() const { return get_(); }
+
+  // `Shape1->Brush->Color = clRed` when the property holds an object pointer.
+  T operator->() const requires std::is_pointer_v<T> { return get_(); }
+
+  template <class U>
+  Property& operator+=(const U& d) requires std::is_arithmetic_v<T> || std::is_same_v<T, AnsiString> {
+    set_(get_() + d);
+    return *this;
+  }
+  template <class U>
+  Property& operator-=(const U& d) requires std::is_arithmetic_v<T> {
+    set_(static_cast<T>(get_() - d));
+    return *this;
+  }
+
+  friend bool operator==(const Property& a, const T& b) { return a.get_() == b; }
+  friend T operator+(const Property& a, const T& b) requires std::is_same_v<T, AnsiString> {
+    return a.get_() + b;
+  }
+  friend T operator+(const T& a, const Property& b) requires std::is_same_v<T, AnsiString> {
+    return a + b.get_();
+  }
+
+ private:
+  Getter get_;
+  Setter set_;
+};
+
+enum TShiftFlag : unsigned { ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32, ssDouble = 64 };
+
+class TShiftState {
+ public:
+  constexpr TShiftState() = default;
+  constexpr TShiftState(TShiftFlag f) : bits_(f) {}
+  constexpr bool Contains(TShiftFlag f) const { return (bits_ & f) != 0; }
+  constexpr TShiftState& operator<<(TShiftFlag f) { bits_ |= f; return *this; }
+  constexpr TShiftState& operator>>(TShiftFlag f) { bits_ &= ~unsigned(f); return *this; }
+  constexpr bool Empty() const { return bits_ == 0; }
+  constexpr unsigned Bits() const { return bits_; }
+  friend constexpr bool operator==(TShiftState a, TShiftState b) { return a.bits_ == b.bits_; }
+  friend constexpr TShiftState operator|(TShiftState a, TShiftState b) { a.bits_ |= b.bits_; return a; }
+
+ private:
+  unsigned bits_ = 0;
+};
+
+enum TMouseButton { mbLeft, mbRight, mbMiddle };
+
+using TNotifyEvent = std::function<void(TObject* Sender)>;
+using TKeyEvent = std::function<void(TObject* Sender, WORD& Key, TShiftState Shift)>;
+using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
+using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
+using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
+
+// Binds a method to its object: `BitBtn1->OnClick = MakeEvent(this, &TForm1::BitBtn1Click)`.
+template <class C, class R, class... A>
+auto MakeEvent(C* obj, R (C::*method)(A...)) {
+  return [obj, method](A... args) -> R { return (obj->*method)(std::forward<A>(args)...); };
+}
+
+class TComponent : public TObject {
+ public:
+  explicit TComponent(TComponent* AOwner);
+  // Owned components go first, newest first, so children die before their parents.
+  ~TComponent() override;
+
+  Property<AnsiString> Name;
+  Property<TComponent*> Owner;  // read-only
+
+  int ComponentCount() const { return static_cast<int>(components_.size()); }
+  TComponent* Components(int index) const { return components_.at(static_cast<std::size_t>(index)); }
+  TComponent* FindComponent(const AnsiString& name) const;
+
+ protected:
+  virtual void SetName(const AnsiString& value);
+  // Deletes the owned components now, newest first.
+  void DestroyComponents();
+  const AnsiString& GetName() const { return name_; }
+
+ private:
+  AnsiString name_;
+  TComponent* owner_ = nullptr;
+  std::vector<TComponent*> components_;
+};

@@ -1,0 +1,63 @@
+#include "vcl/Clock.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+#include <map>
+
+struct TQtClock::Impl {
+  QElapsedTimer elapsed;
+  int nextId = 1;
+  std::map<int, QTimer*> timers;
+};
+
+TQtClock::TQtClock() : impl_(std::make_unique<Impl>()) { impl_->elapsed.start(); }
+
+TQtClock::~TQtClock() {
+  for (auto& [id, t] : impl_->timers) delete t;
+}
+
+std::int64_t TQtClock::Now() const { return impl_->elapsed.elapsed(); }
+
+int TQtClock::SingleShot(int ms, std::function<void()> fn) {
+  const int id = impl_->nextId++;
+  auto* timer = new QTimer;
+  timer->setSingleShot(true);
+  QObject::connect(timer, &QTimer::timeout, [this, id, fn = std::move(fn)] {
+    auto it = impl_->timers.find(id);
+    if (it == impl_->timers.end()) return;
+    it->second->deleteLater();
+    impl_->timers.erase(it);
+    fn();
+  });
+  impl_->timers[id] = timer;
+  timer->start(ms);
+  return id;
+}
+
+void TQtClock::Cancel(int id) {
+  auto it = impl_->timers.find(id);
+  if (it == impl_->timers.end()) return;
+  it->second->deleteLater();
+  impl_->timers.erase(it);
+}
+
+int TManualClock::SingleShot(int ms, std::function<void()> fn) {
+  const int id = nextId_++;
+  timers_[id] = Timer{now_ + ms, std::move(fn)};
+  return id;
+}
+
+void TManualClock::Advance(int ms) {
+  const std::int64_t target = now_ + ms;
+  for (;;) {
+    auto next = timers_.end();
+    for (auto it = timers_.begin(); it != timers_.end(); ++it)
+      if (it->second.due <= target && (next == timers_.end() || it->second.due < next->second.due)) next = it;
+    if (next == timers_.end()) break;
+    now_ = next->second.due;
+    auto fn = std::move(next->second.fn);
+    timers_.erase(next);
+    fn();
+  }
+  now_ = target;
+}

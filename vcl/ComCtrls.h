@@ -1,0 +1,54 @@
+#pragma once
+// Tool bars and tab strips.
+#include "vcl/Controls.h"
+
+enum TEdgeBorder : unsigned { ebLeft = 1, ebTop = 2, ebRight = 4, ebBottom = 8 };
+
+// Written the classic way: TEdgeBorders() << ebLeft << ebTop << ebRight << ebBottom.
+class TEdgeBorders {
+ public:
+  constexpr TEdgeBorders() = default;
+  constexpr TEdgeBorders(TEdgeBorder e) : bits_(e) {}
+  constexpr TEdgeBorders& operator<<(TEdgeBorder e) { bits_ |= e; return *this; }
+  constexpr TEdgeBorders& operator>>(TEdgeBorder e) { bits_ &= ~unsigned(e); return *this; }
+  constexpr bool Contains(TEdgeBorder e) const { return (bits_ & e) != 0; }
+  friend constexpr bool operator==(TEdgeBorders a, TEdgeBorders b) { return a.bits_ == b.bits_; }
+
+ private:
+  unsigned bits_ = 0;
+};
+enum TEdgeStyle { esNone, esRaised, esLowered };
+
+class TToolBar : public TWinControl {
+ public:
+  explicit TToolBar(TComponent* AOwner);
+
+  Property<bool> AutoSize;  // the height follows the children
+  Property<int> ButtonHeight;
+  Property<int> ButtonWidth;
+  Property<TEdgeBorders> EdgeBorders;
+  Property<TEdgeStyle> EdgeInner;
+  Property<TEdgeStyle> EdgeOuter;
+
+  QRect ClientRect() const override;
+  QPoint ClientOrigin() const override;
+
+ protected:
+  // Packs the visible children left to right in creation order, each right after the one before.
+  void AlignControls(QRect rect) override;
+  void ChildChanged(TControl* child) override;
+
+ private:
+  QMargins Edges() const;
+  void EdgesChanged();
+  void Paint(class QPainter& painter) const;
+  bool autoSize_ = false;
+  int buttonHeight_ = 22;
+  int buttonWidth_ = 23;
+  TEdgeBorders edgeBorders_ = ebTop;
+  TEdgeStyle edgeInner_ = esRaised;
+  TEdgeStyle edgeOuter_ = esLowered;
+};
+
+// TTabControl lives in its own header.
+#include "vcl/TabControl.h"

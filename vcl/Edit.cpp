@@ -1,0 +1,65 @@
+#include <QLineEdit>
+#include <QValidator>
+
+#include "rtl/Cp1251.h"
+#include "vcl/Forms.h"
+#include "vcl/StdCtrls.h"
+
+namespace {
+
+QChar CaseOf(QChar c, TEditCharCase mode) {
+  if (mode == ecNormal) return c;
+  const QChar mapped = mode == ecUpperCase ? c.toUpper() : c.toLower();
+  // Keep letters whose other case the code page cannot write (µ has no CP1251 capital).
+  return rtl::UnicodeToCp1251(mapped.unicode()) < 0 ? c : mapped;
+}
+
+// Runs on every change of the field, typed or pasted: refuses what CP1251 cannot write and
+// turns the rest into the field's case. Same length, so the cursor stays where it was.
+class Cp1251Validator : public QValidator {
+ public:
+  Cp1251Validator(const TEditCharCase* mode, QObject* parent) : QValidator(parent), mode_(mode) {}
+  State validate(QString& input, int&) const override {
+    for (QChar& c : input) {
+      if (c.isSurrogate() || rtl::UnicodeToCp1251(c.unicode()) < 0) return Invalid;
+      c = CaseOf(c, *mode_);
+    }
+    return Acceptable;
+  }
+
+ private:
+  const TEditCharCase* mode_;
+};
+
+QString ToQ(const AnsiString& s) { return QString::fromStdU16String(rtl::Cp1251ToUtf16(s)); }
+
+}  // namespace
+
+TEdit::TEdit(TComponent* AOwner)
+    : TWinControl(AOwner),
+      Text([this] { return rtl::Utf16ToCp1251(LineEdit()->text().toStdU16String()); },
+           [this](const AnsiString& v) { LineEdit()->setText(ToQ(v)); }),
+      CharCase([this] { return charCase_; },
+               [this](const TEditCharCase& v) {
+                 charCase_ = v;
+                 QString t = LineEdit()->text();
+                 for (QChar& c : t) c = CaseOf(c, v);
+                 if (t != LineEdit()->text()) LineEdit()->setText(t);
+               }),
+      MaxLength([this] { return maxLength_; },
+                [this](const int& v) {
+                  maxLength_ = v;
+                  LineEdit()->setMaxLength(v > 0 ? v : 32767);
+                }),
+      ReadOnly([this] { return LineEdit()->isReadOnly(); }, [this](const bool& v) { LineEdit()->setReadOnly(v); }) {
+  auto* edit = new QLineEdit;
+  edit->setValidator(new Cp1251Validator(&charCase_, edit));
+  QObject::connect(edit, &QLineEdit::textChanged, [this] {
+    if (OnChange) Application->Dispatch([this] { OnChange(this); });
+  });
+  SetWidget(edit);
+}
+
+QLineEdit* TEdit::LineEdit() const { return static_cast<QLineEdit*>(Widget()); }
+
+void TEdit::SelectAll() { LineEdit()->selectAll(); }

@@ -1,0 +1,31 @@
+#pragma once
+// Shapes and pictures.
+#include "vcl/Controls.h"
+
+enum TShapeType { stRectangle, stSquare, stRoundRect, stRoundSquare, stEllipse, stCircle };
+
+class TShape : public TControl {
+ public:
+  explicit TShape(TComponent* AOwner);
+
+  Property<TShapeType> Shape;
+  Property<TBrush*> Brush;  // read-only; Shape1->Brush->Color = clRed
+  Property<TPen*> Pen;      // read-only
+
+ private:
+  void Paint(class QPainter& painter) const;
+  TShapeType shape_ = stRectangle;
+  std::unique_ptr<TBrush> brush_;
+  std::unique_ptr<TPen> pen_;
+};
+
+class TImage : public TControl {
+ public:
+  explicit TImage(TComponent* AOwner);
+
+  // Drawn at its natural size from the top-left corner, clipped to the control.
+  Property<TPicture*> Picture;  // read-only
+
+ private:
+  std::unique_ptr<TPicture> picture_;
+};

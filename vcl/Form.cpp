@@ -1,0 +1,179 @@
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+#include <algorithm>
+
+#include "rtl/Cp1251.h"
+#include "vcl/Forms.h"
+
+TForm::TForm(TComponent* AOwner)
+    : TWinControl(AOwner),
+      Caption([this] { return caption_; },
+              [this](const AnsiString& v) {
+                caption_ = v;
+                Widget()->setWindowTitle(QString::fromStdU16String(rtl::Cp1251ToUtf16(v)));
+              }),
+      ClientWidth([this] { return clientWidth_; }, [this](const int& v) { SetClientSize(v, clientHeight_); }),
+      ClientHeight([this] { return clientHeight_; }, [this](const int& v) { SetClientSize(clientWidth_, v); }),
+      Position([this] { return position_; }, [this](const TPosition& v) { SetPosition(v); }),
+      KeyPreview([this] { return keyPreview_; }, [this](const bool& v) { keyPreview_ = v; }),
+      Icon([this] { return icon_.get(); }, nullptr),
+      icon_(std::make_unique<TIcon>()) {
+  StoreVisible(false);
+  SetWidget(new QWidget(nullptr, Qt::Window));
+  icon_->OnChange = [this] { Widget()->setWindowIcon(icon_->Icon()); };
+}
+
+// The controls go while the form is whole, and none of them hears of the others going: a
+// handler of a half-destroyed form must never run.
+TForm::~TForm() {
+  if (QCoreApplication::instance()) Widget()->hide();
+  for (int i = 0; i < ComponentCount(); ++i)
+    if (auto* c = dynamic_cast<TControl*>(Components(i))) c->Unhook();
+  Unhook();
+  DestroyComponents();
+}
+
+QMargins TForm::Frame() const {
+  const QWidget* w = Widget();
+  if (w && w->isVisible() && w->windowHandle()) {
+    const QMargins real = w->windowHandle()->frameMargins();
+    if (!real.isNull()) return real;  // null until the window manager has framed the window
+  }
+  return QMargins(4, 23, 4, 4);  // the classic frame: 4 pixels a side and a 19-pixel caption
+}
+
+int TForm::GetLeft() const { return Widget()->x(); }
+int TForm::GetTop() const { return Widget()->y(); }
+int TForm::GetWidth() const {
+  const QMargins m = Frame();
+  return clientWidth_ + m.left() + m.right();
+}
+int TForm::GetHeight() const {
+  const QMargins m = Frame();
+  return clientHeight_ + m.top() + m.bottom();
+}
+
+void TForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+  if (ALeft != GetLeft() || ATop != GetTop()) Widget()->move(ALeft, ATop);
+  const QMargins m = Frame();
+  SetClientSize(AWidth - m.left() - m.right(), AHeight - m.top() - m.bottom());
+}
+
+void TForm::SetClientSize(int w, int h) {
+  clientWidth_ = w;
+  clientHeight_ = h;
+  if (ResizeLog) ResizeLog->push_back(QSize(w, h));
+  ApplyGeometry();
+  Realign();
+}
+
+void TForm::ApplyGeometry() {
+  if (Widget()) Widget()->resize(std::max(clientWidth_, 0), std::max(clientHeight_, 0));
+}
+
+void TForm::ApplyColor() {
+  QPalette pal = Widget()->palette();
+  pal.setColor(QPalette::Window, ColorToQColor(GetColor()));
+  Widget()->setPalette(pal);
+  Widget()->setAutoFillBackground(true);
+}
+
+void TForm::CentreOnScreen() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QSize s = screen->geometry().size();
+  Widget()->move(std::max(0, (s.width() - GetWidth()) / 2), std::max(0, (s.height() - GetHeight()) / 2));
+}
+
+void TForm::SetPosition(TPosition p) {
+  if (p == position_) return;
+  position_ = p;
+  // Centring is used up by the first show; after that setting it again centres at once.
+  if (p == poScreenCenter && shownOnce_) {
+    CentreOnScreen();
+    position_ = poDesigned;
+  }
+}
+
+void TForm::SetVisible(bool value) {
+  if (value == StoredVisible()) return;
+  StoreVisible(value);
+  if (!value) {
+    Widget()->hide();
+    return;
+  }
+  if (Application) Application->SyncControls();
+  const bool first = !shownOnce_;
+  const bool centre = first && position_ == poScreenCenter;
+  if (first) ApplyColor();
+  if (centre) CentreOnScreen();
+  const QMargins guessed = Frame();
+  Widget()->show();
+  if (centre) {
+    if (Frame() != guessed) CentreOnScreen();  // the real frame is known now
+    position_ = poDesigned;
+  }
+  shownOnce_ = true;
+  if (OnShow && Application) Application->Dispatch([this] { OnShow(this); });
+  // Activation may never come (offscreen, a busy window manager): then the first show counts.
+  if (first) QTimer::singleShot(0, Widget(), [this] { RunActivate(); });
+}
+
+void TForm::RunActivate() {
+  if (activated_) return;
+  activated_ = true;
+  if (OnActivate && Application) Application->Dispatch([this] { OnActivate(this); });
+}
+
+bool TForm::CloseQuery() {
+  bool canClose = true;
+  if (OnCloseQuery) OnCloseQuery(this, canClose);
+  return canClose;
+}
+
+void TForm::Close() {
+  if (!CloseQuery()) return;
+  closing_ = true;  // the close event must not ask again
+  Widget()->close();
+  closing_ = false;
+  StoreVisible(false);
+  if (Application && Application->MainForm() == this) Application->Terminate();
+}
+
+bool TForm::WidgetEvent(QWidget* w, QEvent* e) {
+  if (w != Widget()) return TWinControl::WidgetEvent(w, e);
+  switch (e->type()) {
+    case QEvent::WindowActivate:
+      RunActivate();
+      return false;
+    case QEvent::Resize: {
+      const QSize s = static_cast<QResizeEvent*>(e)->size();
+      if (s != QSize(clientWidth_, clientHeight_)) {  // resized by the user or the window manager
+        clientWidth_ = s.width();
+        clientHeight_ = s.height();
+        Realign();
+      }
+      return false;
+    }
+    case QEvent::Close: {
+      if (!closing_) {
+        bool canClose = true;
+        if (Application) Application->Dispatch([&] { canClose = CloseQuery(); });
+        if (!canClose) {
+          e->ignore();
+          return true;
+        }
+      }
+      StoreVisible(false);
+      if (Application && Application->MainForm() == this) Application->Terminate();
+      return false;
+    }
+    default:
+      return TWinControl::WidgetEvent(w, e);
+  }
+}

@@ -1,0 +1,181 @@
+#pragma once
+// The application object, forms and the screen.
+#include <QIcon>
+#include <QSize>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "vcl/Clock.h"
+#include "vcl/Controls.h"
+
+class QLabel;
+class TForm;
+
+class TIcon : public TObject {
+ public:
+  // A file or Qt resource path (":/assets/...").
+  void LoadFromFile(const AnsiString& fileName);
+  const QIcon& Icon() const { return icon_; }
+  bool Empty() const { return icon_.isNull(); }
+  std::function<void()> OnChange;
+
+ private:
+  QIcon icon_;
+};
+
+class TApplication : public TComponent {
+ public:
+  TApplication();
+  ~TApplication() override;
+
+  // Creates the QApplication unless one exists (tests make their own).
+  void Initialize();
+  void Initialize(int& argc, char** argv);
+  // Creates a form owned by the application; the first one becomes MainForm.
+  template <class T>
+  void CreateForm(T*& ref) {
+    ref = new T(this);
+    AddForm(ref);
+  }
+  // Shows MainForm and runs the event loop until it closes; then destroys the forms. The next
+  // CreateForm starts a new run.
+  void Run();
+  void Terminate();
+  bool Terminated() const { return terminated_; }
+  void ProcessMessages();
+
+  Property<AnsiString> Title;
+  Property<int> HintPause;
+  Property<int> HintHidePause;
+  Property<TForm*> MainForm;  // read-only
+  Property<TIcon*> Icon;      // read-only
+
+  // The one catch point between Qt and handlers: runs handler, syncs deferred widget state,
+  // shows the error box for an escaping exception. Returns false when it caught one.
+  bool Dispatch(const std::function<void()>& handler);
+  // The default error box: Critical icon, OK, title = Title, message with a full stop.
+  void ShowException(const std::exception& e);
+  // Shows the exception being handled (call from inside a catch block).
+  void HandleException(TObject* Sender);
+  // Writes every control's deferred state to its widget.
+  void SyncControls();
+
+  // The default Title from an executable path: no folder, cut at the first '.', the rest small.
+  static AnsiString TitleFromExeName(const AnsiString& path);
+  // The error box text for a CP1251 message.
+  static AnsiString ErrorBoxText(const AnsiString& message);
+
+  // Hints. The clock is replaceable so tests can step time.
+  void SetClock(TClock* clock);  // null: back to real time; not owned
+  TClock& Clock() const { return *clock_; }
+  bool Active() const;
+  bool HintVisible() const;
+  AnsiString HintWindowText() const;  // CP1251
+  TControl* HintControl() const { return hintControl_; }
+  QLabel* HintWindow() const;
+  void CancelHint();
+
+ private:
+  friend class TControl;
+  friend class TForm;
+  void AddForm(TForm* form);
+  void ControlDirty(TControl* c);
+  void ControlGone(TControl* c);
+  void HintMouseMove(TControl* c, bool showHintBefore, QPoint globalPos);
+  void HintLeave(TControl* c);
+  void ShowHintNow();
+  void HideHintWindow();
+  static AnsiString HintTextFor(const TControl* c);
+
+  AnsiString title_;
+  bool titleSet_ = false;
+  int hintPause_ = 500;
+  int hintHidePause_ = 2500;
+  TForm* mainForm_ = nullptr;
+  std::unique_ptr<TIcon> icon_;
+  bool terminated_ = false;
+  bool ownsQApp_ = false;
+  int dispatchDepth_ = 0;
+  bool syncQueued_ = false;
+  std::vector<TControl*> dirty_;
+
+  std::unique_ptr<TClock> qtClock_;
+  TClock* clock_ = nullptr;
+  TControl* hintControl_ = nullptr;
+  QPoint hintPos_;
+  bool hintShown_ = false;
+  bool hintDone_ = false;
+  int restTimer_ = 0;
+  int hideTimer_ = 0;
+  std::unique_ptr<QLabel> hintWindow_;
+};
+
+extern TApplication* Application;
+
+enum TPosition {
+  poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter, poDesktopCenter,
+  poMainFormCenter, poOwnerFormCenter
+};
+
+class TForm : public TWinControl {
+ public:
+  explicit TForm(TComponent* AOwner);
+  ~TForm() override;
+
+  Property<AnsiString> Caption;
+  Property<int> ClientWidth;
+  Property<int> ClientHeight;
+  Property<TPosition> Position;
+  Property<bool> KeyPreview;  // stored; the form handles no keys of its own
+  Property<TIcon*> Icon;      // read-only
+
+  TNotifyEvent OnActivate;  // once, at the first activation
+  TNotifyEvent OnShow;
+  TCloseQueryEvent OnCloseQuery;
+
+  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+  void Close();
+  bool CloseQuery();
+  QRect ClientRect() const override { return QRect(0, 0, clientWidth_, clientHeight_); }
+
+  // Test hook: every client size applied through ClientWidth/ClientHeight/SetBounds.
+  std::vector<QSize>* ResizeLog = nullptr;
+
+ protected:
+  int GetLeft() const override;
+  int GetTop() const override;
+  int GetWidth() const override;
+  int GetHeight() const override;
+  void SetVisible(bool value) override;
+  void ApplyGeometry() override;
+  void ApplyColor() override;
+  bool WidgetEvent(QWidget* w, QEvent* e) override;
+
+ private:
+  void SetClientSize(int w, int h);
+  void SetPosition(TPosition p);
+  void CentreOnScreen();
+  QMargins Frame() const;
+  void RunActivate();
+
+  AnsiString caption_;
+  int clientWidth_ = 320;
+  int clientHeight_ = 240;
+  TPosition position_ = poDesigned;
+  bool keyPreview_ = false;
+  std::unique_ptr<TIcon> icon_;
+  bool shownOnce_ = false;
+  bool activated_ = false;
+  bool closing_ = false;
+};
+
+class TScreen : public TObject {
+ public:
+  TScreen();
+  Property<int> Width;   // primary screen
+  Property<int> Height;
+};
+
+extern TScreen* Screen;

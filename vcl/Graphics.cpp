@@ -1,0 +1,113 @@
+#include "vcl/Graphics.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QPalette>
+#include <stdexcept>
+
+#include "rtl/Cp1251.h"
+#include "vcl/Jpeg.h"
+
+QColor ColorToQColor(TColor color) {
+  if (color & 0x80000000u) {
+    const QPalette pal = QApplication::palette();
+    switch (color & 0xFFu) {
+      case 5: return pal.color(QPalette::Base);
+      case 6: return pal.color(QPalette::Shadow);
+      case 8: return pal.color(QPalette::WindowText);
+      case 13: return pal.color(QPalette::Highlight);
+      case 14: return pal.color(QPalette::HighlightedText);
+      case 15: return pal.color(QPalette::Button);
+      case 16: return pal.color(QPalette::Dark);
+      case 17: return pal.color(QPalette::Disabled, QPalette::WindowText);
+      case 18: return pal.color(QPalette::ButtonText);
+      case 20: return pal.color(QPalette::Light);
+      case 21: return pal.color(QPalette::Shadow);
+      case 22: return pal.color(QPalette::Midlight);
+      case 23: return pal.color(QPalette::ToolTipText);
+      case 24: return pal.color(QPalette::ToolTipBase);
+      default: return pal.color(QPalette::Window);
+    }
+  }
+  return QColor(int(color & 0xFFu), int((color >> 8) & 0xFFu), int((color >> 16) & 0xFFu));
+}
+
+namespace {
+// The classic design font does not exist here; any of these has Cyrillic at the same pixel size.
+void InstallFontSubstitutes() {
+  static const bool done = [] {
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                               {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    return true;
+  }();
+  (void)done;
+}
+}  // namespace
+
+TFont::TFont()
+    : Name([this] { return name_; }, [this](const AnsiString& v) { name_ = v; Changed(); }),
+      Height([this] { return height_; }, [this](const int& v) { height_ = v; Changed(); }),
+      Size([this] { return (PixelSize() * 72 + 48) / 96; },
+           [this](const int& v) { height_ = -((v * 96 + 36) / 72); Changed(); }),
+      Color([this] { return color_; }, [this](const TColor& v) { color_ = v; Changed(); }),
+      Charset([this] { return charset_; }, [this](const int& v) { charset_ = v; Changed(); }),
+      Style([this] { return style_; }, [this](const unsigned& v) { style_ = v; Changed(); }),
+      name_("MS Sans Serif") {}
+
+void TFont::Changed() {
+  if (OnChange) OnChange();
+}
+
+void TFont::Assign(const TFont& source) {
+  name_ = source.name_;
+  height_ = source.height_;
+  color_ = source.color_;
+  charset_ = source.charset_;
+  style_ = source.style_;
+  Changed();
+}
+
+QFont TFont::ToQFont() const {
+  InstallFontSubstitutes();
+  QFont f(QString::fromStdU16String(rtl::Cp1251ToUtf16(name_)));
+  f.setPixelSize(PixelSize() > 0 ? PixelSize() : 11);
+  f.setBold(style_ & fsBold);
+  f.setItalic(style_ & fsItalic);
+  f.setUnderline(style_ & fsUnderline);
+  f.setStrikeOut(style_ & fsStrikeOut);
+  return f;
+}
+
+TBrush::TBrush()
+    : Color([this] { return color_; }, [this](const TColor& v) { color_ = v; if (OnChange) OnChange(); }),
+      Style([this] { return style_; }, [this](const TBrushStyle& v) { style_ = v; if (OnChange) OnChange(); }) {}
+
+TPen::TPen()
+    : Color([this] { return color_; }, [this](const TColor& v) { color_ = v; if (OnChange) OnChange(); }),
+      Width([this] { return width_; }, [this](const int& v) { width_ = v; if (OnChange) OnChange(); }),
+      Style([this] { return style_; }, [this](const TPenStyle& v) { style_ = v; if (OnChange) OnChange(); }) {}
+
+void TGraphic::Draw(QPainter& painter, int x, int y) const {
+  if (!image_.isNull()) painter.drawImage(x, y, image_);
+}
+
+TPicture::TPicture()
+    : Graphic([this] { return graphic_.get(); }, [this](TGraphic* const& g) { Assign(g); }) {}
+
+void TPicture::Assign(const TGraphic* graphic) {
+  graphic_ = graphic ? graphic->Clone() : nullptr;
+  if (OnChange) OnChange();
+}
+
+void TPicture::LoadFromFile(const AnsiString& fileName) {
+  const auto dot = fileName.rfind('.');
+  AnsiString ext = dot == AnsiString::npos ? AnsiString() : fileName.substr(dot + 1);
+  for (char& c : ext)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  if (ext != "jpg" && ext != "jpeg" && ext != "jpe")
+    throw std::runtime_error("Unknown picture file extension (." + ext + ")");
+  auto jpeg = std::make_unique<TJPEGImage>();
+  jpeg->LoadFromFile(fileName);
+  graphic_ = std::move(jpeg);
+  if (OnChange) OnChange();
+}

@@ -1,0 +1,140 @@
+#pragma once
+// The string grid: a table of text cells whose first row is a fixed header row.
+#include "rtl/SysUtils.h"
+#include "vcl/Controls.h"
+
+namespace vcl::qt {
+class GridModel;
+class GridView;
+}  // namespace vcl::qt
+
+enum TGridOption : unsigned {
+  goFixedVertLine = 1,
+  goFixedHorzLine = 2,
+  goVertLine = 4,
+  goHorzLine = 8,
+  goRangeSelect = 16,
+  goColSizing = 32,
+  goRowSelect = 64,
+};
+
+class TGridOptions {
+ public:
+  constexpr TGridOptions() = default;
+  constexpr TGridOptions(TGridOption o) : bits_(o) {}
+  constexpr bool Contains(TGridOption o) const { return (bits_ & o) != 0; }
+  constexpr TGridOptions& operator<<(TGridOption o) { bits_ |= o; return *this; }
+  constexpr TGridOptions& operator>>(TGridOption o) { bits_ &= ~unsigned(o); return *this; }
+  friend constexpr bool operator==(TGridOptions a, TGridOptions b) { return a.bits_ == b.bits_; }
+
+ private:
+  unsigned bits_ = 0;
+};
+
+enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+enum TBorderStyle { bsNone, bsSingle };
+
+// Raised for a column or row outside the grid.
+class EInvalidGridOperation : public rtl::Exception {
+ public:
+  using rtl::Exception::Exception;
+};
+
+class TStringGrid : public TWinControl {
+ public:
+  explicit TStringGrid(TComponent* AOwner);
+  ~TStringGrid() override;
+
+  Property<int> ColCount;
+  Property<int> RowCount;   // counts the fixed header row; at least 1
+  Property<int> FixedRows;  // the header row: only 1 is supported
+  Property<int> FixedCols;  // only 0 is supported
+  Property<int> DefaultRowHeight;
+  Property<int> DefaultColWidth;
+  Property<TGridOptions> Options;
+  Property<TScrollStyle> ScrollBars;
+  Property<TBorderStyle> BorderStyle;
+
+  // Cells[col][row]; row 0 is the header. Reading outside the grid gives "", writing throws.
+  class CellRef {
+   public:
+    operator AnsiString() const;
+    CellRef& operator=(const AnsiString& text);
+    CellRef& operator=(const CellRef& other) { return *this = AnsiString(other); }
+
+   private:
+    friend class TStringGrid;
+    CellRef(TStringGrid* grid, int col, int row) : grid_(grid), col_(col), row_(row) {}
+    TStringGrid* grid_;
+    int col_, row_;
+  };
+  class CellColumn {
+   public:
+    CellRef operator[](int row) const { return CellRef(grid_, col_, row); }
+
+   private:
+    friend class TStringGrid;
+    CellColumn(TStringGrid* grid, int col) : grid_(grid), col_(col) {}
+    TStringGrid* grid_;
+    int col_;
+  };
+  class CellTable {
+   public:
+    CellColumn operator[](int col) const { return CellColumn(grid_, col); }
+
+   private:
+    friend class TStringGrid;
+    explicit CellTable(TStringGrid* grid) : grid_(grid) {}
+    TStringGrid* grid_;
+  };
+  const CellTable Cells;
+
+  // ColWidths[col] in pixels, as the user may have dragged it; outside the grid it throws.
+  class ColWidthRef {
+   public:
+    operator int() const;
+    ColWidthRef& operator=(int width);
+
+   private:
+    friend class TStringGrid;
+    ColWidthRef(TStringGrid* grid, int col) : grid_(grid), col_(col) {}
+    TStringGrid* grid_;
+    int col_;
+  };
+  class ColWidthTable {
+   public:
+    ColWidthRef operator[](int col) const { return ColWidthRef(grid_, col); }
+
+   private:
+    friend class TStringGrid;
+    explicit ColWidthTable(TStringGrid* grid) : grid_(grid) {}
+    TStringGrid* grid_;
+  };
+  const ColWidthTable ColWidths;
+
+  // The Qt view, for tests and accessibility.
+  vcl::qt::GridView* View() const { return view_; }
+
+ protected:
+  bool TakesFocus() const override { return true; }
+  bool HintNamesWidget() const override { return true; }
+  void WriteDeferred() override;
+
+ private:
+  AnsiString GetCell(int col, int row) const;
+  void SetCell(int col, int row, const AnsiString& text);
+  int GetColWidth(int col) const;
+  void SetColWidth(int col, int width);
+  void CheckCol(int col) const;
+  void SetColCount(int count);
+  void SetRowCount(int count);
+  void SetOptions(TGridOptions options);
+  void SetScrollBars(TScrollStyle style);
+  void SetBorderStyle(TBorderStyle style);
+
+  vcl::qt::GridModel* model_;
+  vcl::qt::GridView* view_;
+  TGridOptions options_;
+  TScrollStyle scrollBars_ = ssBoth;
+  TBorderStyle borderStyle_ = bsSingle;
+};

@@ -1,0 +1,44 @@
+#include <QFontMetrics>
+#include <QLabel>
+
+#include "rtl/Cp1251.h"
+#include "vcl/StdCtrls.h"
+
+TLabel::TLabel(TComponent* AOwner)
+    : TControl(AOwner),
+      Caption([this] { return caption_; },
+              [this](const AnsiString& v) {
+                if (v == caption_) return;
+                caption_ = v;
+                MarkDirty();
+                AdjustBounds();
+              }),
+      AutoSize([this] { return autoSize_; },
+               [this](const bool& v) {
+                 autoSize_ = v;
+                 AdjustBounds();
+               }) {
+  auto* label = new QLabel;
+  label->setTextFormat(Qt::PlainText);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  SetWidget(label);
+}
+
+QLabel* TLabel::Label() const { return static_cast<QLabel*>(Widget()); }
+
+void TLabel::WriteDeferred() { Label()->setText(QString::fromStdU16String(rtl::Cp1251ToUtf16(caption_))); }
+
+void TLabel::ApplyFont() {
+  TControl::ApplyFont();
+  AdjustBounds();
+}
+
+// Geometry is never deferred: a tool bar packs the next control right after this text.
+void TLabel::AdjustBounds() {
+  if (!autoSize_ || !Widget()) return;
+  const QFontMetrics fm(Widget()->font());
+  // An empty caption measures as one space, so an empty label keeps a small width.
+  const QString text = caption_.empty() ? QStringLiteral(" ")
+                                        : QString::fromStdU16String(rtl::Cp1251ToUtf16(caption_));
+  SetBounds(GetLeft(), GetTop(), fm.horizontalAdvance(text), fm.height());
+}

@@ -1,0 +1,62 @@
+#pragma once
+// Labels, one-line edits and static text.
+#include "vcl/Controls.h"
+
+class QLabel;
+class QLineEdit;
+
+class TLabel : public TControl {
+ public:
+  explicit TLabel(TComponent* AOwner);
+
+  Property<AnsiString> Caption;  // written to the widget at the end of the handler
+  Property<bool> AutoSize;       // on: the bounds follow the text at once
+
+ protected:
+  void WriteDeferred() override;
+  void ApplyFont() override;
+
+ private:
+  void AdjustBounds();
+  QLabel* Label() const;
+  AnsiString caption_;
+  bool autoSize_ = true;
+};
+
+enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
+
+class TEdit : public TWinControl {
+ public:
+  explicit TEdit(TComponent* AOwner);
+
+  // CP1251 both ways; the field holds only characters CP1251 can write.
+  Property<AnsiString> Text;
+  Property<TEditCharCase> CharCase;  // applied to every character as it is typed or pasted
+  Property<int> MaxLength;           // 0: no limit
+  Property<bool> ReadOnly;
+
+  TNotifyEvent OnChange;
+
+  void Clear() { Text = AnsiString(); }
+  void SelectAll();
+
+ protected:
+  bool TakesFocus() const override { return true; }
+
+ private:
+  QLineEdit* LineEdit() const;
+  TEditCharCase charCase_ = ecNormal;
+  int maxLength_ = 0;
+};
+
+class TStaticText : public TWinControl {
+ public:
+  explicit TStaticText(TComponent* AOwner);
+
+  Property<AnsiString> Caption;
+  Property<TWinControl*> FocusControl;  // the control it names (its buddy); it never takes the focus itself
+
+ private:
+  AnsiString caption_;
+  TWinControl* focusControl_ = nullptr;
+};

@@ -1,0 +1,80 @@
+#include "vcl/TabControl.h"
+
+#include <string>
+
+#include "rtl/Cp1251.h"
+#include "rtl/SysUtils.h"
+#include "vcl/Forms.h"
+#include "vcl/qt/TabStrip.h"
+
+namespace {
+QString ToQString(const AnsiString& text) {
+  return QString::fromStdU16String(rtl::Cp1251ToUtf16(text));
+}
+}  // namespace
+
+TTabStrings::TTabStrings(vcl::qt::TabStrip* strip)
+    : Count([this] { return static_cast<int>(captions_.size()); }, nullptr), Strings(this), strip_(strip) {}
+
+int TTabStrings::Add(const AnsiString& caption) {
+  captions_.push_back(caption);
+  return strip_->addTab(ToQString(caption));
+}
+
+const AnsiString& TTabStrings::Get(int index) const {
+  if (index < 0 || index >= Count) throw rtl::Exception("List index out of bounds (" + std::to_string(index) + ")");
+  return captions_[static_cast<std::size_t>(index)];
+}
+
+void TTabStrings::Put(int index, const AnsiString& text) {
+  if (index < 0 || index >= Count) throw rtl::Exception("List index out of bounds (" + std::to_string(index) + ")");
+  captions_[static_cast<std::size_t>(index)] = text;
+  strip_->setTabText(index, ToQString(text));
+}
+
+TTabStrings::StringRef::operator AnsiString() const {
+  return owner_->Get(index_);
+}
+
+TTabStrings::StringRef::operator std::string_view() const {
+  return owner_->Get(index_);
+}
+
+TTabStrings::StringRef& TTabStrings::StringRef::operator=(const AnsiString& text) {
+  owner_->Put(index_, text);
+  return *this;
+}
+
+TTabControl::TTabControl(TComponent* AOwner)
+    : TWinControl(AOwner),
+      Tabs([this] { return &tabs_; }, nullptr),
+      TabIndex([this] { return strip_->currentIndex(); }, [this](const int& v) { strip_->setCurrentIndex(v); }),
+      MultiLine([this] { return strip_->multiLine(); }, [this](const bool& v) { strip_->setMultiLine(v); }),
+      strip_(new vcl::qt::TabStrip()),
+      tabs_(strip_) {
+  QObject::connect(strip_, &vcl::qt::TabStrip::userSelected, strip_, [this] {
+    if (OnChange) Application->Dispatch([this] { OnChange(this); });
+  });
+  SetWidget(strip_);
+}
+
+TTabControl::~TTabControl() {
+  // The widget outlives this object by a moment (the base deletes it): no OnChange meanwhile.
+  QObject::disconnect(strip_, &vcl::qt::TabStrip::userSelected, nullptr, nullptr);
+}
+
+int TTabControl::TabCount() const {
+  return strip_->count();
+}
+
+QRect TTabControl::TabRect(int index) const {
+  return strip_->tabRect(index);
+}
+
+AnsiString TTabControl::TabCaption(int index) const {
+  return tabs_.Strings[index];
+}
+
+void TTabControl::SelectTabAsUser(int index) {
+  strip_->selectAsUser(index);
+}

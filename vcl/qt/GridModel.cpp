@@ -1,0 +1,264 @@
+#include "vcl/qt/GridModel.h"
+
+#include "rtl/Cp1251.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace vcl::qt {
+
+namespace {
+
+void putVarint(std::string& out, std::uint64_t v) {
+  while (v >= 0x80) {
+    out += static_cast<char>((v & 0x7F) | 0x80);
+    v >>= 7;
+  }
+  out += static_cast<char>(v);
+}
+
+std::uint64_t getVarint(const char*& p) {
+  std::uint64_t v = 0;
+  for (int shift = 0;; shift += 7) {
+    const auto b = static_cast<unsigned char>(*p++);
+    v |= std::uint64_t(b & 0x7F) << shift;
+    if (b < 0x80) return v;
+  }
+}
+
+}  // namespace
+
+std::size_t CellStore::rowSize(std::uint64_t offset) const {
+  const char* const start = buf_.data() + offset;
+  const char* p = start;
+  for (auto n = getVarint(p); n > 0; --n) p += getVarint(p);
+  return static_cast<std::size_t>(p - start);
+}
+
+void CellStore::setRowCount(int count) {
+  assert(count >= 0);
+  const auto newSize = static_cast<std::size_t>(count);
+  if (newSize >= rows_.size()) {
+    rows_.resize(newSize, Empty);
+    return;
+  }
+  // Sum whichever side is smaller: cutting a million rows down to two must not walk the million.
+  if (newSize <= rows_.size() - newSize) {
+    live_ = 0;
+    for (std::size_t r = 0; r < newSize; ++r)
+      if (rows_[r] != Empty) live_ += rowSize(rows_[r]);
+  } else {
+    for (std::size_t r = newSize; r < rows_.size(); ++r)
+      if (rows_[r] != Empty) live_ -= rowSize(rows_[r]);
+  }
+  if (tailRow_ >= count) {
+    buf_.resize(rows_[static_cast<std::size_t>(tailRow_)]);
+    tailRow_ = -1;
+  }
+  rows_.resize(newSize);
+  if (rows_.capacity() > 4096 && rows_.capacity() / 4 > newSize) rows_.shrink_to_fit();
+  compactIfWasteful();
+}
+
+std::string_view CellStore::cell(int col, int row) const {
+  if (row < 0 || row >= rowCount() || col < 0) return {};
+  const auto offset = rows_[static_cast<std::size_t>(row)];
+  if (offset == Empty) return {};
+  const char* p = buf_.data() + offset;
+  const auto n = getVarint(p);
+  if (static_cast<std::uint64_t>(col) >= n) return {};
+  for (int c = 0; c < col; ++c) p += getVarint(p);
+  const auto len = getVarint(p);
+  return {p, static_cast<std::size_t>(len)};
+}
+
+void CellStore::appendRow(int row, const std::vector<std::string_view>& cells) {
+  auto n = cells.size();
+  while (n > 0 && cells[n - 1].empty()) --n;  // trailing empty cells cost nothing
+  auto& offset = rows_[static_cast<std::size_t>(row)];
+  if (n == 0) {
+    offset = Empty;
+    return;
+  }
+  offset = buf_.size();
+  putVarint(buf_, n);
+  for (std::size_t c = 0; c < n; ++c) {
+    putVarint(buf_, cells[c].size());
+    buf_.append(cells[c]);
+  }
+  live_ += buf_.size() - offset;
+  tailRow_ = row;
+}
+
+void CellStore::setCell(int col, int row, std::string_view text) {
+  assert(col >= 0 && row >= 0 && row < rowCount());
+  const auto ucol = static_cast<std::size_t>(col);
+  const auto offset = rows_[static_cast<std::size_t>(row)];
+
+  if (offset == Empty && text.empty()) return;
+  if (offset != Empty) {
+    const char* p = buf_.data() + offset;
+    const auto n = static_cast<std::size_t>(getVarint(p));
+    if (ucol >= n && text.empty()) return;  // cells past the stored ones read as empty already
+    // The loader fills the newest row left to right: the cell goes onto the end of the buffer.
+    if (row == tailRow_ && ucol >= n && ucol < 0x7F) {  // the count stays one byte
+      buf_[offset] = static_cast<char>(ucol + 1);
+      const auto before = buf_.size();
+      buf_.append(ucol - n, '\0');
+      putVarint(buf_, text.size());
+      buf_.append(text);
+      live_ += buf_.size() - before;
+      return;
+    }
+  }
+
+  // Anything else rebuilds the row from a copy: in place when it ends the buffer, else at the end.
+  scratchBytes_.clear();
+  scratch_.clear();
+  if (offset != Empty) {
+    const auto size = rowSize(offset);
+    scratchBytes_.assign(buf_, offset, size);
+    live_ -= size;
+    if (row == tailRow_) buf_.resize(offset);
+    const char* p = scratchBytes_.data();
+    for (auto n = getVarint(p); n > 0; --n) {
+      const auto len = static_cast<std::size_t>(getVarint(p));
+      scratch_.emplace_back(p, len);
+      p += len;
+    }
+  }
+  if (scratch_.size() <= ucol) scratch_.resize(ucol + 1);
+  scratch_[ucol] = text;
+  appendRow(row, scratch_);
+  if (offset != Empty && rows_[static_cast<std::size_t>(row)] == Empty && row == tailRow_) tailRow_ = -1;
+  compactIfWasteful();
+}
+
+void CellStore::compactIfWasteful() {
+  if (buf_.size() - live_ <= std::max<std::size_t>(buf_.size() / 2, 4096)) return;
+  std::string packed;
+  packed.reserve(live_ + live_ / 4);
+  tailRow_ = -1;
+  for (std::size_t r = 0; r < rows_.size(); ++r) {
+    if (rows_[r] == Empty) continue;
+    const auto size = rowSize(rows_[r]);
+    const auto offset = packed.size();
+    packed.append(buf_, rows_[r], size);
+    rows_[r] = offset;
+    tailRow_ = static_cast<int>(r);
+  }
+  buf_.swap(packed);
+}
+
+GridModel::GridModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void GridModel::setGridColCount(int count) {
+  cols_ = std::max(count, 0);
+}
+
+void GridModel::setGridRowCount(int count) {
+  count = std::max(count, 0);
+  store_.setRowCount(count);
+  lowestRowCount_ = std::min(lowestRowCount_, count);
+}
+
+void GridModel::setCell(int col, int row, std::string_view text) {
+  store_.setCell(col, row, text);
+  if (row == 0) {
+    headerDirty_ = true;
+  } else {
+    dirtyFirst_ = std::min(dirtyFirst_, row);
+    dirtyLast_ = std::max(dirtyLast_, row);
+  }
+}
+
+bool GridModel::hasPendingChanges() const {
+  return headerDirty_ || dirtyLast_ >= 0 || shownCols_ != cols_ ||
+         shownRows_ != std::max(store_.rowCount() - 1, 0) || lowestRowCount_ < store_.rowCount();
+}
+
+void GridModel::publish() {
+  if (cols_ > shownCols_) {
+    beginInsertColumns(QModelIndex(), shownCols_, cols_ - 1);
+    shownCols_ = cols_;
+    endInsertColumns();
+  } else if (cols_ < shownCols_) {
+    beginRemoveColumns(QModelIndex(), cols_, shownCols_ - 1);
+    shownCols_ = cols_;
+    endRemoveColumns();
+  }
+
+  const int oldRows = shownRows_;
+  const int newRows = std::max(store_.rowCount() - 1, 0);
+  const int kept = std::min(oldRows, newRows);
+  // Model rows from `recreated` on were dropped and grown again: whatever they show now is new.
+  const int recreated = std::max(lowestRowCount_ - 1, 0);
+  int first = dirtyFirst_ - 1;
+  int last = std::min(dirtyLast_ - 1, kept - 1);
+  if (recreated < kept) {
+    first = std::min(first, recreated);
+    last = kept - 1;
+  }
+
+  if (newRows > oldRows) {
+    beginInsertRows(QModelIndex(), oldRows, newRows - 1);
+    shownRows_ = newRows;
+    endInsertRows();
+  } else if (newRows < oldRows) {
+    beginRemoveRows(QModelIndex(), newRows, oldRows - 1);
+    shownRows_ = newRows;
+    endRemoveRows();
+  }
+  if (first <= last && shownCols_ > 0)
+    emit dataChanged(index(first, 0), index(last, shownCols_ - 1), {Qt::DisplayRole});
+  if (headerDirty_ && shownCols_ > 0) emit headerDataChanged(Qt::Horizontal, 0, shownCols_ - 1);
+
+  lowestRowCount_ = store_.rowCount();
+  dirtyFirst_ = INT32_MAX;
+  dirtyLast_ = -1;
+  headerDirty_ = false;
+}
+
+QString GridModel::decode(std::string_view cp1251) {
+  QString out(static_cast<qsizetype>(cp1251.size()), Qt::Uninitialized);
+  QChar* d = out.data();
+  for (const char ch : cp1251) *d++ = QChar(rtl::Cp1251ToUnicode(static_cast<unsigned char>(ch)));
+  return out;
+}
+
+int GridModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : shownRows_;
+}
+
+int GridModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : shownCols_;
+}
+
+QVariant GridModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid()) return {};
+  switch (role) {
+    case Qt::DisplayRole: {
+      // Between a write and publish() the store may already be shorter than what the view knows.
+      const auto text = store_.cell(index.column(), index.row() + 1);
+      return text.empty() ? QVariant() : QVariant(decode(text));
+    }
+    case Qt::TextAlignmentRole:
+      return int(Qt::AlignLeft | Qt::AlignVCenter);
+    default:
+      return {};
+  }
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (role != Qt::DisplayRole) return {};
+  if (orientation == Qt::Vertical) return section + 1;
+  const auto text = store_.cell(section, 0);
+  return text.empty() ? QVariant() : QVariant(decode(text));
+}
+
+Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
+  if (!index.isValid()) return Qt::NoItemFlags;
+  return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+}  // namespace vcl::qt

@@ -1,0 +1,27 @@
+#pragma once
+// The string grid's widget: a table view set up to behave like the classic grid.
+#include <QTableView>
+
+namespace vcl::qt {
+
+class GridModel;
+
+class GridView final : public QTableView {
+  Q_OBJECT
+
+ public:
+  explicit GridView(GridModel* model, QWidget* parent = nullptr);
+
+  GridModel* gridModel() const { return model_; }
+  // Rows are uniform; the fixed header row takes the same height.
+  void setRowHeight(int pixels);
+  int rowHeight() const;
+  // Brings the scroll ranges up to date now rather than on the next turn of the event loop, so
+  // code running right after a handler sees the rows it added.
+  void layoutNow() { executeDelayedItemsLayout(); }
+
+ private:
+  GridModel* model_;
+};
+
+}  // namespace vcl::qt
