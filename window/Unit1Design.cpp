@@ -147,5 +147,6 @@ void TForm1::CreateDesign() {
   StaticText1->Parent = TabControl1;
   StaticText1->SetBounds(192, 52, 36, 17);
   StaticText1->Caption = "Поиск"_cp;
+  StaticText1->FocusControl = Edit1;
   StaticText1->TabOrder = 3;
 }

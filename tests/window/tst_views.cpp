@@ -69,7 +69,7 @@ class TestViews : public QObject {
     QCOMPARE(Geometry("StaticText1"), QRect(192, 52, 36, 17));
     QCOMPARE(Geometry("StringGrid1"), QRect(0, 81, 690, 387));
     QCOMPARE(Geometry("ToolBar1"), QRect(0, 468, 690, 22));
-    QCOMPARE(Geometry("Shape1").topLeft(), QPoint(0, 470));
+    QCOMPARE(Geometry("Shape1").topLeft(), QPoint(2, 472));  // inside the strip's 2-pixel edges
   }
 
   void clickingAGroupTabOpensItsDataView_data() {
