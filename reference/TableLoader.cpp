@@ -1,7 +1,5 @@
 #include "reference/TableLoader.h"
 
-#include <charconv>
-
 #include "reference/DataLine.h"
 
 namespace {
@@ -12,9 +10,25 @@ struct CloseOnExit {
   ~CloseOnExit() { rtl::CloseFile(file); }
 };
 
-bool Matches(std::string_view name, std::string_view key) {
-  return !key.empty() && name.find(key) != std::string_view::npos;
-}
+// The count of appended rows as decimal text, kept up to date by adding one in place: the count is
+// shown after every data line, and printing it afresh each time is a good part of an overview.
+class DecimalCount {
+ public:
+  std::string_view Text() const { return std::string_view(digits_ + first_, sizeof digits_ - first_); }
+  void Increment() {
+    std::size_t i = sizeof digits_;
+    while (i > first_ && digits_[i - 1] == '9') digits_[--i] = '0';
+    if (i > first_) {
+      ++digits_[i - 1];
+    } else {
+      digits_[--first_] = '1';
+    }
+  }
+
+ private:
+  char digits_[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '0'};
+  std::size_t first_ = sizeof digits_ - 1;
+};
 
 }  // namespace
 
@@ -25,19 +39,24 @@ void LoadGroupTable(rtl::TextFile& dataFile, const AnsiString& dataFileName, boo
   rtl::Reset(dataFile);
   CloseOnExit closer{dataFile};
 
+  const std::string_view key = searchKey;
   AnsiString line;
   RecordFields fields;
-  char count[16];
+  DecimalCount count;
   do {
     rtl::ReadLn(dataFile, line);
     if (!IsDataLine(line)) continue;
-    fields.Split(line);
-    if (showAll || Matches(fields.Field[3], searchKey)) {
-      ++n;
-      table.SetRowCount(n);
-      for (int c = 0; c < 10; ++c) table.SetCell(c, n - 1, fields.Field[static_cast<std::size_t>(c + 1)]);
+    // The name is part of the line: a line without the key anywhere needs no splitting. (An empty
+    // key matches nothing.)
+    if (showAll || (!key.empty() && std::string_view(line).find(key) != std::string_view::npos)) {
+      fields.Split(line);
+      if (showAll || fields.Field[3].find(key) != std::string_view::npos) {
+        ++n;
+        count.Increment();
+        table.SetRowCount(n);
+        for (std::size_t c = 0; c < 10; ++c) table.SetCell(static_cast<int>(c), n - 1, fields.Field[c + 1]);
+      }
     }
-    const auto written = std::to_chars(count, count + sizeof count, n - 1);
-    table.SetCountText(std::string_view(count, static_cast<std::size_t>(written.ptr - count)));
+    table.SetCountText(count.Text());
   } while (!rtl::Eof(dataFile));
 }

@@ -6,6 +6,9 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "rtl/NativePath.h"
 #include "rtl/SysUtils.h"
@@ -66,6 +69,24 @@ bool Fill(TextFile& f) {
   }
 }
 
+// The first CR, LF or Ctrl-Z in [p, end), or end. Most of a load is spent here, so look at 16 bytes
+// at a time where the machine allows.
+const char* FindLineStop(const char* p, const char* const end) {
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i eof = _mm_set1_epi8(kCtrlZ);
+  for (; end - p >= 16; p += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i hit =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)), _mm_cmpeq_epi8(v, eof));
+    if (const int mask = _mm_movemask_epi8(hit)) return p + __builtin_ctz(static_cast<unsigned>(mask));
+  }
+#endif
+  while (p != end && *p != '\r' && *p != '\n' && *p != kCtrlZ) ++p;
+  return p;
+}
+
 }  // namespace
 
 TextFile::~TextFile() { CloseFile(*this); }
@@ -101,8 +122,7 @@ void ReadLn(TextFile& f, AnsiString& line) {
     if (f.Pos == f.Len && (f.AtEnd || !Fill(f))) return;
     const char* const begin = f.Buffer.get() + f.Pos;
     const char* const end = f.Buffer.get() + f.Len;
-    const char* p = begin;
-    while (p != end && *p != '\r' && *p != '\n' && *p != kCtrlZ) ++p;
+    const char* const p = FindLineStop(begin, end);
     line.append(begin, p);
     f.Pos = static_cast<std::size_t>(p - f.Buffer.get());
     if (p == end) continue;  // the line goes on in the next block
