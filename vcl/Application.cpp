@@ -61,7 +61,6 @@ TApplication::~TApplication() {
   if (Application == this) Application = nullptr;
   // Past the end of main the Qt objects cannot be deleted safely any more.
   if (!QCoreApplication::instance()) {
-    (void)hintWindow_.release();
     (void)qtClock_.release();
   }
 }
@@ -99,7 +98,7 @@ void TApplication::Run() {
   hintControl_ = nullptr;
   while (ComponentCount() > 0) delete Components(ComponentCount() - 1);
   mainForm_ = nullptr;
-  hintWindow_.reset();
+  delete hintWindow_.data();
   if (ownsQApp_) {
     ownsQApp_ = false;
     delete QCoreApplication::instance();
@@ -219,7 +218,7 @@ bool TApplication::Active() const {
   return QCoreApplication::instance() && QGuiApplication::applicationState() == Qt::ApplicationActive;
 }
 
-QLabel* TApplication::HintWindow() const { return hintWindow_.get(); }
+QLabel* TApplication::HintWindow() const { return hintWindow_.data(); }
 
 bool TApplication::HintVisible() const { return hintShown_ && hintWindow_ && hintWindow_->isVisible(); }
 
@@ -277,8 +276,9 @@ void TApplication::ShowHintNow() {
   const AnsiString text = HintTextFor(hintControl_);
   if (text.empty()) return;
   if (!hintWindow_) {
-    hintWindow_ = std::make_unique<QLabel>(
-        nullptr, Qt::ToolTip | Qt::BypassGraphicsProxyWidget | Qt::WindowTransparentForInput);
+    // Owned by the form it shows over, so it goes with the form and never outlives Qt.
+    QWidget* owner = hintControl_->Widget() ? hintControl_->Widget()->window() : nullptr;
+    hintWindow_ = new QLabel(owner, Qt::ToolTip | Qt::BypassGraphicsProxyWidget | Qt::WindowTransparentForInput);
     hintWindow_->setObjectName(QStringLiteral("HintWindow"));
     hintWindow_->setAttribute(Qt::WA_TransparentForMouseEvents);
     hintWindow_->setAttribute(Qt::WA_ShowWithoutActivating);

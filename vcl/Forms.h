@@ -1,6 +1,8 @@
 #pragma once
 // The application object, forms and the screen.
 #include <QIcon>
+#include <QLabel>
+#include <QPointer>
 #include <QSize>
 #include <exception>
 #include <functional>
@@ -109,7 +111,7 @@ class TApplication : public TComponent {
   bool hintDone_ = false;
   int restTimer_ = 0;
   int hideTimer_ = 0;
-  std::unique_ptr<QLabel> hintWindow_;
+  QPointer<QLabel> hintWindow_;
 };
 
 extern TApplication* Application;

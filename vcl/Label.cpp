@@ -10,8 +10,10 @@ TLabel::TLabel(TComponent* AOwner)
               [this](const AnsiString& v) {
                 if (v == caption_) return;
                 caption_ = v;
+                // A loader may set the count a million times in one handler: measure once, when
+                // the size is asked for or the handler ends.
+                boundsStale_ = true;
                 MarkDirty();
-                AdjustBounds();
               }),
       AutoSize([this] { return autoSize_; },
                [this](const bool& v) {
@@ -26,15 +28,29 @@ TLabel::TLabel(TComponent* AOwner)
 
 QLabel* TLabel::Label() const { return static_cast<QLabel*>(Widget()); }
 
-void TLabel::WriteDeferred() { Label()->setText(QString::fromStdU16String(rtl::Cp1251ToUtf16(caption_))); }
+void TLabel::WriteDeferred() {
+  Label()->setText(QString::fromStdU16String(rtl::Cp1251ToUtf16(caption_)));
+  if (boundsStale_) AdjustBounds();
+}
+
+int TLabel::GetWidth() const {
+  if (boundsStale_) const_cast<TLabel*>(this)->AdjustBounds();
+  return TControl::GetWidth();
+}
+
+int TLabel::GetHeight() const {
+  if (boundsStale_) const_cast<TLabel*>(this)->AdjustBounds();
+  return TControl::GetHeight();
+}
 
 void TLabel::ApplyFont() {
   TControl::ApplyFont();
   AdjustBounds();
 }
 
-// Geometry is never deferred: a tool bar packs the next control right after this text.
+// A tool bar packs the next control right after this text.
 void TLabel::AdjustBounds() {
+  boundsStale_ = false;
   if (!autoSize_ || !Widget()) return;
   const QFontMetrics fm(Widget()->font());
   // An empty caption measures as one space, so an empty label keeps a small width.

@@ -10,17 +10,20 @@ class TLabel : public TControl {
   explicit TLabel(TComponent* AOwner);
 
   Property<AnsiString> Caption;  // written to the widget at the end of the handler
-  Property<bool> AutoSize;       // on: the bounds follow the text at once
+  Property<bool> AutoSize;       // on: the bounds follow the text
 
  protected:
   void WriteDeferred() override;
   void ApplyFont() override;
+  int GetWidth() const override;
+  int GetHeight() const override;
 
  private:
   void AdjustBounds();
   QLabel* Label() const;
   AnsiString caption_;
   bool autoSize_ = true;
+  bool boundsStale_ = false;
 };
 
 enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
