@@ -65,6 +65,43 @@ class TestReliability : public QObject {
     QCOMPARE(int(after.size()), 8);
   }
 
+  // Overview and search again and again over a 10,000-line group. CI runs a few cycles under
+  // LeakSanitizer; DRAGMET_LONG_USE_CYCLES=1000 gives the long run, with resident memory printed.
+  void longUse() {
+    Program p;
+    QStringList lines = {"Резисторы (пример)", "| № п/п | Наименование |"};
+    for (int i = 1; i <= 10000; ++i) lines << QString(" | %1 | | %2-%1 | 0,%1 | | | | | | пример").arg(i).arg(i % 5 ? "MЛT" : "C2");
+    Program::WriteGroup("Резисторы.txt", lines);
+    Program::ClickTab(2);
+    const int cycles = qEnvironmentVariableIntValue("DRAGMET_LONG_USE_CYCLES") > 0
+                           ? qEnvironmentVariableIntValue("DRAGMET_LONG_USE_CYCLES")
+                           : 5;
+    QWidget* edit = Program::Find("Edit1");
+    auto rssKiB = [] {
+      std::ifstream status("/proc/self/status");
+      std::string key;
+      long value = 0;
+      while (status >> key) {
+        if (key == "VmRSS:") { status >> value; break; }
+        status.ignore(256, '\n');
+      }
+      return value;
+    };
+    long first = 0;
+    for (int i = 0; i < cycles; ++i) {
+      Program::ClickOverview();
+      QCOMPARE(Program::ShownRowCount(), 10000);
+      QTest::keyClick(edit, Qt::Key_C);
+      QTest::keyClick(edit, Qt::Key_2);
+      QTest::keyClick(edit, Qt::Key_Return);
+      QCOMPARE(Program::ShownRowCount(), 2000);
+      QCoreApplication::processEvents();
+      if (i == 0) first = rssKiB();
+      if (cycles >= 100 && (i + 1) % (cycles / 10) == 0)
+        qInfo("cycle %d: RSS %ld KiB (after the first cycle %ld KiB)", i + 1, rssKiB(), first);
+    }
+  }
+
   void monkey() {
     Program p;
     fs::copy(fs::path(SAMPLE_DIR) / "данные", "данные");
