@@ -64,21 +64,25 @@ class Property {
 
 enum TShiftFlag : unsigned { ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32, ssDouble = 64 };
 
-class TShiftState {
+// A classic set of flags: `Options << goRangeSelect`, `Shift.Contains(ssCtrl)`.
+template <class E>
+class TSet {
  public:
-  constexpr TShiftState() = default;
-  constexpr TShiftState(TShiftFlag f) : bits_(f) {}
-  constexpr bool Contains(TShiftFlag f) const { return (bits_ & f) != 0; }
-  constexpr TShiftState& operator<<(TShiftFlag f) { bits_ |= f; return *this; }
-  constexpr TShiftState& operator>>(TShiftFlag f) { bits_ &= ~unsigned(f); return *this; }
+  constexpr TSet() = default;
+  constexpr TSet(E e) : bits_(static_cast<unsigned>(e)) {}
+  constexpr bool Contains(E e) const { return (bits_ & static_cast<unsigned>(e)) != 0; }
+  constexpr TSet& operator<<(E e) { bits_ |= static_cast<unsigned>(e); return *this; }
+  constexpr TSet& operator>>(E e) { bits_ &= ~static_cast<unsigned>(e); return *this; }
   constexpr bool Empty() const { return bits_ == 0; }
   constexpr unsigned Bits() const { return bits_; }
-  friend constexpr bool operator==(TShiftState a, TShiftState b) { return a.bits_ == b.bits_; }
-  friend constexpr TShiftState operator|(TShiftState a, TShiftState b) { a.bits_ |= b.bits_; return a; }
+  friend constexpr bool operator==(TSet a, TSet b) { return a.bits_ == b.bits_; }
+  friend constexpr TSet operator|(TSet a, TSet b) { a.bits_ |= b.bits_; return a; }
 
  private:
   unsigned bits_ = 0;
 };
+
+using TShiftState = TSet<TShiftFlag>;
 
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
 

@@ -5,18 +5,7 @@
 enum TEdgeBorder : unsigned { ebLeft = 1, ebTop = 2, ebRight = 4, ebBottom = 8 };
 
 // Written the classic way: TEdgeBorders() << ebLeft << ebTop << ebRight << ebBottom.
-class TEdgeBorders {
- public:
-  constexpr TEdgeBorders() = default;
-  constexpr TEdgeBorders(TEdgeBorder e) : bits_(e) {}
-  constexpr TEdgeBorders& operator<<(TEdgeBorder e) { bits_ |= e; return *this; }
-  constexpr TEdgeBorders& operator>>(TEdgeBorder e) { bits_ &= ~unsigned(e); return *this; }
-  constexpr bool Contains(TEdgeBorder e) const { return (bits_ & e) != 0; }
-  friend constexpr bool operator==(TEdgeBorders a, TEdgeBorders b) { return a.bits_ == b.bits_; }
-
- private:
-  unsigned bits_ = 0;
-};
+using TEdgeBorders = TSet<TEdgeBorder>;
 enum TEdgeStyle { esNone, esRaised, esLowered };
 
 class TToolBar : public TWinControl {

@@ -18,18 +18,7 @@ enum TGridOption : unsigned {
   goRowSelect = 64,
 };
 
-class TGridOptions {
- public:
-  constexpr TGridOptions() = default;
-  constexpr TGridOptions(TGridOption o) : bits_(o) {}
-  constexpr bool Contains(TGridOption o) const { return (bits_ & o) != 0; }
-  constexpr TGridOptions& operator<<(TGridOption o) { bits_ |= o; return *this; }
-  constexpr TGridOptions& operator>>(TGridOption o) { bits_ &= ~unsigned(o); return *this; }
-  friend constexpr bool operator==(TGridOptions a, TGridOptions b) { return a.bits_ == b.bits_; }
-
- private:
-  unsigned bits_ = 0;
-};
+using TGridOptions = TSet<TGridOption>;
 
 enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 enum TBorderStyle { bsNone, bsSingle };
