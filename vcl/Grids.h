@@ -104,6 +104,9 @@ class TStringGrid : public TWinControl {
   // The Qt view, for tests and accessibility.
   vcl::qt::GridView* View() const { return view_; }
 
+  // Cells[col][row] = text without making a string per cell, for writers that hold views.
+  void SetCell(int col, int row, std::string_view text);
+
  protected:
   bool TakesFocus() const override { return true; }
   bool HintNamesWidget() const override { return true; }
@@ -111,7 +114,6 @@ class TStringGrid : public TWinControl {
 
  private:
   AnsiString GetCell(int col, int row) const;
-  void SetCell(int col, int row, const AnsiString& text);
   int GetColWidth(int col) const;
   void SetColWidth(int col, int width);
   void CheckCol(int col) const;

@@ -55,7 +55,7 @@ AnsiString TStringGrid::GetCell(int col, int row) const {
   return AnsiString(model_->cell(col, row));
 }
 
-void TStringGrid::SetCell(int col, int row, const AnsiString& text) {
+void TStringGrid::SetCell(int col, int row, std::string_view text) {
   CheckCol(col);
   if (row < 0 || row >= model_->gridRowCount()) throw EInvalidGridOperation(IndexError);
   model_->setCell(col, row, text);

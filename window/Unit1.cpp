@@ -20,7 +20,7 @@ class GridTable final : public TableWriter {
  public:
   GridTable(TStringGrid* grid, TLabel* count) : grid_(grid), count_(count) {}
   void SetRowCount(int rowCount) override { grid_->RowCount = rowCount; }
-  void SetCell(int col, int row, std::string_view text) override { grid_->Cells[col][row] = AnsiString(text); }
+  void SetCell(int col, int row, std::string_view text) override { grid_->SetCell(col, row, text); }
   void SetCountText(std::string_view text) override { count_->Caption = AnsiString(text); }
 
  private:
