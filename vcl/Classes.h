@@ -92,6 +92,18 @@ using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TSh
 using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
 using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
 
+// `Cells[col]`, `ColWidths[col]`, `Strings[index]`: an index that hands out a reference object
+// of the owner, which reads and writes through the owner.
+template <class Ref, class Owner>
+class TIndexed {
+ public:
+  explicit TIndexed(Owner* owner) : owner_(owner) {}
+  Ref operator[](int index) const { return Ref(owner_, index); }
+
+ private:
+  Owner* owner_;
+};
+
 // Binds a method to its object: `BitBtn1->OnClick = MakeEvent(this, &TForm1::BitBtn1Click)`.
 template <class C, class R, class... A>
 auto MakeEvent(C* obj, R (C::*method)(A...)) {

@@ -62,21 +62,12 @@ class TStringGrid : public TWinControl {
     CellRef operator[](int row) const { return CellRef(grid_, col_, row); }
 
    private:
-    friend class TStringGrid;
+    friend class TIndexed<CellColumn, TStringGrid>;
     CellColumn(TStringGrid* grid, int col) : grid_(grid), col_(col) {}
     TStringGrid* grid_;
     int col_;
   };
-  class CellTable {
-   public:
-    CellColumn operator[](int col) const { return CellColumn(grid_, col); }
-
-   private:
-    friend class TStringGrid;
-    explicit CellTable(TStringGrid* grid) : grid_(grid) {}
-    TStringGrid* grid_;
-  };
-  const CellTable Cells;
+  const TIndexed<CellColumn, TStringGrid> Cells;
 
   // ColWidths[col] in pixels, as the user may have dragged it; outside the grid it throws.
   class ColWidthRef {
@@ -85,21 +76,12 @@ class TStringGrid : public TWinControl {
     ColWidthRef& operator=(int width);
 
    private:
-    friend class TStringGrid;
+    friend class TIndexed<ColWidthRef, TStringGrid>;
     ColWidthRef(TStringGrid* grid, int col) : grid_(grid), col_(col) {}
     TStringGrid* grid_;
     int col_;
   };
-  class ColWidthTable {
-   public:
-    ColWidthRef operator[](int col) const { return ColWidthRef(grid_, col); }
-
-   private:
-    friend class TStringGrid;
-    explicit ColWidthTable(TStringGrid* grid) : grid_(grid) {}
-    TStringGrid* grid_;
-  };
-  const ColWidthTable ColWidths;
+  const TIndexed<ColWidthRef, TStringGrid> ColWidths;
 
   // The Qt view, for tests and accessibility.
   vcl::qt::GridView* View() const { return view_; }

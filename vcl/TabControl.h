@@ -24,18 +24,10 @@ class TTabStrings {
 
    private:
     friend class TTabStrings;
+    friend class TIndexed<StringRef, TTabStrings>;
     StringRef(TTabStrings* owner, int index) : owner_(owner), index_(index) {}
     TTabStrings* owner_;
     int index_;
-  };
-  class StringTable {
-   public:
-    StringRef operator[](int index) const { return StringRef(owner_, index); }
-
-   private:
-    friend class TTabStrings;
-    explicit StringTable(TTabStrings* owner) : owner_(owner) {}
-    TTabStrings* owner_;
   };
 
   explicit TTabStrings(vcl::qt::TabStrip* strip);
@@ -45,7 +37,7 @@ class TTabStrings {
   // Appends a tab; returns its index. The first tab added is selected, silently.
   int Add(const AnsiString& caption);
   Property<int> Count;  // read-only
-  const StringTable Strings;
+  const TIndexed<StringRef, TTabStrings> Strings;
   StringRef operator[](int index) { return StringRef(this, index); }
 
  private:
