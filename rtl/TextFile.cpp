@@ -21,31 +21,13 @@ constexpr char kCtrlZ = 0x1A;
 
 ReadFunction g_read = &::read;
 
-// A missing file and a missing folder on the way both give ENOENT here; the classic codes tell them
-// apart (2 and 3), so look at the folder.
-int OpenErrorCode(int err, const std::string& path) {
-  switch (err) {
-    case ENOENT: {
-      const auto slash = path.rfind('/');
-      if (slash == std::string::npos) return 2;
-      struct stat st {};
-      const std::string dir = slash == 0 ? "/" : path.substr(0, slash);
-      return (::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) ? 2 : 3;
-    }
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP:
-      return 3;
-    case EMFILE:
-    case ENFILE:
-      return 4;
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-      return 5;
-    default:
-      return err;
-  }
+// Whether the folder that would hold the file is there (a bare name lives in the current one).
+bool ContainingFolderExists(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return true;
+  struct stat st {};
+  const std::string dir = slash == 0 ? "/" : path.substr(0, slash);
+  return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 // Refills the buffer; false at the physical end. A failing read closes the file and raises.
@@ -89,6 +71,26 @@ const char* FindLineStop(const char* p, const char* const end) {
 
 }  // namespace
 
+int OpenErrorCode(int err, bool folderExists) {
+  switch (err) {
+    case ENOENT:
+      return folderExists ? 2 : 3;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return 3;
+    case EMFILE:
+    case ENFILE:
+      return 4;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+      return 5;
+    default:
+      return GeneralFailureCode;
+  }
+}
+
 TextFile::~TextFile() { CloseFile(*this); }
 
 void SetReadFunctionForTesting(ReadFunction fn) { g_read = fn ? fn : &::read; }
@@ -103,7 +105,10 @@ void Reset(TextFile& f) {
   const std::string path = NativePath(f.Name);
   if (path.empty()) throw EInOutError(2);
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw EInOutError(OpenErrorCode(errno, path));
+  if (fd < 0) {
+    const int err = errno;
+    throw EInOutError(OpenErrorCode(err, err != ENOENT || ContainingFolderExists(path)));
+  }
   struct stat st {};
   if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {  // open() lets a folder through
     ::close(fd);

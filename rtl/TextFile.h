@@ -16,6 +16,14 @@ namespace rtl {
 // Codes raised where the classic table has none of its own: a read that fails after the file was
 // opened gives 30 (the DOS/Windows "read fault"), shown as "I/O error 30".
 inline constexpr int ReadFaultCode = 30;
+// An open that fails for a reason the classic table has no code for (a disk error, say) gives 31,
+// the DOS "general failure", shown as "I/O error 31": never a raw errno, which would read as some
+// other classic error.
+inline constexpr int GeneralFailureCode = 31;
+
+// The classic code for an errno from opening a file. A missing file and a missing folder on the
+// way both give ENOENT; folderExists (the file's folder is there) tells them apart: 2 or 3.
+int OpenErrorCode(int err, bool folderExists);
 
 struct TextFile {
   AnsiString Name;           // as assigned: CP1251, '\' separators

@@ -2,6 +2,7 @@
 
 #include <ostream>
 #include <cerrno>
+#include <cstring>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -200,6 +201,24 @@ TEST(TextFile, FailingReadRaisesReadFaultAndCloses) {
   }
   rtl::SetReadFunctionForTesting(nullptr);
   EXPECT_EQ(f.Handle, -1);
+}
+
+// Every errno open() can give maps to a classic code; those the table has no code for (EIO cannot
+// be provoked on a sound disk) give one documented code, never the raw errno.
+TEST(TextFile, OpenErrnoToClassicCode) {
+  struct Case {
+    int err;
+    bool folderExists;
+    int code;
+  };
+  const Case cases[] = {
+      {ENOENT, true, 2},         {ENOENT, false, 3},       {ENOTDIR, true, 3},     {ENAMETOOLONG, true, 3},
+      {ELOOP, true, 3},          {EMFILE, true, 4},        {ENFILE, true, 4},      {EACCES, true, 5},
+      {EPERM, true, 5},          {EISDIR, true, 5},        {EIO, true, rtl::GeneralFailureCode},
+      {ENXIO, true, rtl::GeneralFailureCode},              {EROFS, true, rtl::GeneralFailureCode},
+      {ENOMEM, true, rtl::GeneralFailureCode},             {0, true, rtl::GeneralFailureCode}};
+  for (const auto& c : cases) EXPECT_EQ(rtl::OpenErrorCode(c.err, c.folderExists), c.code) << std::strerror(c.err);
+  EXPECT_EQ(rtl::InOutErrorMessage(rtl::GeneralFailureCode), "I/O error 31");
 }
 
 TEST(InOutErrorMessage, ClassicWordings) {
