@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
 #if defined(__SSE2__)
@@ -19,7 +20,7 @@ namespace {
 constexpr std::size_t kBufferSize = 64 * 1024;
 constexpr char kCtrlZ = 0x1A;
 
-ReadFunction g_read = &::read;
+ReadFunction g_read;  // empty: ::read
 
 // Whether the folder that would hold the file is there (a bare name lives in the current one).
 bool ContainingFolderExists(const std::string& path) {
@@ -33,7 +34,8 @@ bool ContainingFolderExists(const std::string& path) {
 // Refills the buffer; false at the physical end. A failing read closes the file and raises.
 bool Fill(TextFile& f) {
   for (;;) {
-    const ssize_t n = g_read(f.Handle, f.Buffer.get(), kBufferSize);
+    const ssize_t n =
+        g_read ? g_read(f.Handle, f.Buffer.get(), kBufferSize) : ::read(f.Handle, f.Buffer.get(), kBufferSize);
     if (n > 0) {
       f.Pos = 0;
       f.Len = static_cast<std::size_t>(n);
@@ -93,7 +95,7 @@ int OpenErrorCode(int err, bool folderExists) {
 
 TextFile::~TextFile() { CloseFile(*this); }
 
-void SetReadFunctionForTesting(ReadFunction fn) { g_read = fn ? fn : &::read; }
+ReadFunction ExchangeReadFunction(ReadFunction fn) { return std::exchange(g_read, std::move(fn)); }
 
 void AssignFile(TextFile& f, const AnsiString& name) {
   CloseFile(f);

@@ -6,6 +6,7 @@
 // Ctrl-Z (0x1A) ends the file; the physical end ends the last line; lines have no length limit.
 // The file is read through a fixed buffer, never as a whole.
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <sys/types.h>
 
@@ -45,8 +46,10 @@ void ReadLn(TextFile& f, AnsiString& line); // next line without its line end; "
 bool Eof(TextFile& f);                      // nothing left before the physical end or a Ctrl-Z
 void CloseFile(TextFile& f);                // safe to call on a closed file
 
-// Tests swap the read call to make the N-th read fail; nullptr restores ::read.
-using ReadFunction = ssize_t (*)(int fd, void* buf, std::size_t count);
-void SetReadFunctionForTesting(ReadFunction fn);
+// Where an open file's bytes come from: ::read on its descriptor unless a test puts its own source
+// in place (a failing disk, a file that grows, bytes from memory). tests/support/ReadSeam.h holds
+// one for a scope; this swaps it and hands back the one it replaced. An empty function is ::read.
+using ReadFunction = std::function<ssize_t(int fd, void* buf, std::size_t count)>;
+ReadFunction ExchangeReadFunction(ReadFunction fn);
 
 }  // namespace rtl

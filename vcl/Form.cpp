@@ -67,9 +67,9 @@ void TForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
 void TForm::SetClientSize(int w, int h) {
   clientWidth_ = w;
   clientHeight_ = h;
-  if (ResizeLog) ResizeLog->push_back(QSize(w, h));
   ApplyGeometry();
   Realign();
+  if (OnResize && Application) Application->Dispatch([this] { OnResize(this); });
 }
 
 void TForm::ApplyGeometry() {

@@ -136,14 +136,14 @@ class TForm : public TWinControl {
   TNotifyEvent OnActivate;  // once, at the first activation
   TNotifyEvent OnShow;
   TCloseQueryEvent OnCloseQuery;
+  // After each client size set through ClientWidth, ClientHeight or SetBounds. The platform's own
+  // resize events are left out: offscreen they echo each size one step late.
+  TNotifyEvent OnResize;
 
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
   void Close();
   bool CloseQuery();
   QRect ClientRect() const override { return QRect(0, 0, clientWidth_, clientHeight_); }
-
-  // Test hook: every client size applied through ClientWidth/ClientHeight/SetBounds.
-  std::vector<QSize>* ResizeLog = nullptr;
 
  protected:
   int GetLeft() const override;

@@ -10,6 +10,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "OpenFailures.h"
+#include "ReadSeam.h"
 #include "TempDir.h"
 #include "rtl/Cp1251.h"
 #include "rtl/SysUtils.h"
@@ -70,16 +72,7 @@ TEST(TextFile, LongLinesAndLineEndsAcrossBufferBlocks) {
   EXPECT_EQ(ReadAll(head + "\r\nz"), (std::vector<std::string>{head, "z"}));
 }
 
-struct ErrorCase {
-  const char* name;
-  friend void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
-  void (*prepare)();
-  std::string path;  // CP1251, as the program names files
-  int code;
-  const char* message;
-};
-
-class OpenErrors : public testing::TestWithParam<ErrorCase> {};
+class OpenErrors : public testing::TestWithParam<OpenFailureCase> {};
 
 TEST_P(OpenErrors, RaiseTheClassicCodeAndMessage) {
   TempDir dir;
@@ -96,18 +89,7 @@ TEST_P(OpenErrors, RaiseTheClassicCodeAndMessage) {
   EXPECT_EQ(f.Handle, -1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    TextFile, OpenErrors,
-    testing::Values(
-        ErrorCase{"MissingFile", [] { TempDir::Write("данные/other.txt", "x"); }, "данные\\f.txt"_cp, 2,
-                  "File not found"},
-        ErrorCase{"MissingFolder", [] {}, "данные\\f.txt"_cp, 3, "Invalid filename"},
-        ErrorCase{"FolderInPlaceOfFile", [] { std::filesystem::create_directories("данные/f.txt"); },
-                  "данные\\f.txt"_cp, 5, "File access denied"},
-        ErrorCase{"CaseDiffers", [] { TempDir::Write("данные/F.txt", "x"); }, "данные\\f.txt"_cp, 2,
-                  "File not found"},
-        ErrorCase{"EmptyName", [] {}, "", 2, "File not found"}),
-    [](const auto& row) { return row.param.name; });
+INSTANTIATE_TEST_SUITE_P(TextFile, OpenErrors, testing::ValuesIn(OpenFailureCases()), OpenFailureName);
 
 // Opens f.txt and returns the error code (0 when it opened). Root reads every file, so as root the
 // attempt runs in a child that has dropped to the "nobody" user first.
@@ -174,23 +156,13 @@ TEST(TextFile, CyrillicNameWithBackslashOpens) {
   EXPECT_EQ(line, "1|2");
 }
 
-int g_readsLeft = 0;
-ssize_t FailingRead(int fd, void* buf, std::size_t count) {
-  if (g_readsLeft-- == 0) {
-    errno = EIO;
-    return -1;
-  }
-  return ::read(fd, buf, count > 16 ? 16 : count);  // small blocks so a failure lands mid-file
-}
-
 TEST(TextFile, FailingReadRaisesReadFaultAndCloses) {
   TempDir dir;
   TempDir::Write("f.txt", std::string(100, 'a') + "\r\n");
   rtl::TextFile f;
   rtl::AssignFile(f, "f.txt");
   rtl::Reset(f);
-  g_readsLeft = 2;
-  rtl::SetReadFunctionForTesting(&FailingRead);
+  const ScopedRead failing(FailingRead(2, 16));
   std::string line;
   try {
     rtl::ReadLn(f, line);
@@ -199,7 +171,6 @@ TEST(TextFile, FailingReadRaisesReadFaultAndCloses) {
     EXPECT_EQ(e.ErrorCode, rtl::ReadFaultCode);
     EXPECT_EQ(e.Message, "I/O error 30");
   }
-  rtl::SetReadFunctionForTesting(nullptr);
   EXPECT_EQ(f.Handle, -1);
 }
 

@@ -102,7 +102,7 @@ class tst_Form : public QObject {
   void clientSizeIsAppliedAtOnce() {
     TForm form(nullptr);
     std::vector<QSize> log;
-    form.ResizeLog = &log;
+    form.OnResize = [&](TObject*) { log.push_back(QSize(form.ClientWidth, form.ClientHeight)); };
     form.ClientWidth = 690;
     form.ClientHeight = 490;
     form.Show();

@@ -3,11 +3,8 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QTableView>
 #include <QTest>
-#include <QTimer>
 
 #include "rtl/Cp1251.h"
 
@@ -107,18 +104,4 @@ void Program::TypeSearch(const QString& text) {
   QWidget* edit = Find("Edit1");
   Type(edit, text);
   QTest::keyClick(edit, Qt::Key_Return);
-}
-
-std::shared_ptr<Program::Box> Program::ExpectErrorBox() {
-  auto box = std::make_shared<Box>();
-  QTimer::singleShot(0, [box] {
-    auto* m = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!m) return;
-    box->seen = true;
-    box->title = m->windowTitle();
-    box->text = m->text();
-    box->icon = m->icon();
-    m->button(QMessageBox::Ok)->click();
-  });
-  return box;
 }
