@@ -3,10 +3,10 @@
 #include <QMouseEvent>
 #include <QWidget>
 
-#include "rtl/Cp1251.h"
 #include "vcl/Forms.h"
 #include "vcl/qt/ControlHook.h"
 #include "vcl/qt/Keys.h"
+#include "vcl/qt/Text.h"
 
 namespace {
 // Never destroyed: controls owned by the static application object may outlive it.
@@ -72,7 +72,7 @@ TControl::TControl(TComponent* AOwner)
              hint_ = v;
              // Screen readers read the hint as the control's description.
              if (!widget_) return;
-             const QString text = QString::fromStdU16String(rtl::Cp1251ToUtf16(v));
+             const QString text = vcl::qt::ToQString(v);
              widget_->setAccessibleDescription(text);
              if (HintNamesWidget()) widget_->setAccessibleName(text);
            }),
@@ -135,7 +135,7 @@ void TControl::SetWidget(QWidget* widget) {
   }
   widget_ = widget;
   Hook(widget);
-  widget->setObjectName(QString::fromStdU16String(rtl::Cp1251ToUtf16(GetName())));
+  widget->setObjectName(vcl::qt::ToQString(GetName()));
   widget->setEnabled(enabled_);
   if (cursor_ != crDefault) widget->setCursor(CursorShape(cursor_));
   ApplyFont();
@@ -149,7 +149,7 @@ void TControl::HookWidget(QWidget* inner) { Hook(inner); }
 
 void TControl::SetName(const AnsiString& value) {
   TComponent::SetName(value);
-  if (widget_) widget_->setObjectName(QString::fromStdU16String(rtl::Cp1251ToUtf16(value)));
+  if (widget_) widget_->setObjectName(vcl::qt::ToQString(value));
 }
 
 void TControl::MarkDirty() {

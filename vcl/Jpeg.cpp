@@ -8,7 +8,7 @@
 
 #include <jpeglib.h>
 
-#include "rtl/Cp1251.h"
+#include "vcl/qt/Text.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ std::unique_ptr<TGraphic> TJPEGImage::Clone() const {
 }
 
 void TJPEGImage::LoadFromFile(const AnsiString& fileName) {
-  QFile file(QString::fromStdU16String(rtl::Cp1251ToUtf16(fileName)));
+  QFile file(vcl::qt::ToQString(fileName));
   if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("Cannot open file \"" + fileName + "\"");
   const QByteArray data = file.readAll();
   LoadFromMemory(data.constData(), static_cast<std::size_t>(data.size()));

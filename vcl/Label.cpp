@@ -1,8 +1,8 @@
 #include <QFontMetrics>
 #include <QLabel>
 
-#include "rtl/Cp1251.h"
 #include "vcl/StdCtrls.h"
+#include "vcl/qt/Text.h"
 
 TLabel::TLabel(TComponent* AOwner)
     : TControl(AOwner),
@@ -29,7 +29,7 @@ TLabel::TLabel(TComponent* AOwner)
 QLabel* TLabel::Label() const { return static_cast<QLabel*>(Widget()); }
 
 void TLabel::WriteDeferred() {
-  Label()->setText(QString::fromStdU16String(rtl::Cp1251ToUtf16(caption_)));
+  Label()->setText(vcl::qt::ToQString(caption_));
   if (boundsStale_) AdjustBounds();
 }
 
@@ -55,6 +55,6 @@ void TLabel::AdjustBounds() {
   const QFontMetrics fm(Widget()->font());
   // An empty caption measures as one space, so an empty label keeps a small width.
   const QString text = caption_.empty() ? QStringLiteral(" ")
-                                        : QString::fromStdU16String(rtl::Cp1251ToUtf16(caption_));
+                                        : vcl::qt::ToQString(caption_);
   SetBounds(GetLeft(), GetTop(), fm.horizontalAdvance(text), fm.height());
 }

@@ -6,14 +6,13 @@
 #include <stdexcept>
 
 #include "ModalBox.h"
+#include "TestText.h"
 #include "rtl/Cp1251.h"
 #include "rtl/SysUtils.h"
 #include "vcl/Forms.h"
 #include "vcl/StdCtrls.h"
 
 namespace {
-QByteArray Bytes(const AnsiString& s) { return QByteArray(s.data(), qsizetype(s.size())); }
-AnsiString Ansi(const QByteArray& b) { return AnsiString(b.constData(), std::size_t(b.size())); }
 
 }  // namespace
 
@@ -36,7 +35,7 @@ class tst_Application : public QObject {
   void titleFromExeName() {
     QFETCH(QByteArray, path);
     QFETCH(QByteArray, title);
-    QCOMPARE(Bytes(TApplication::TitleFromExeName(Ansi(path))), title);
+    QCOMPARE(Bytes(TApplication::TitleFromExeName(FromBytes(path))), title);
   }
 
   // The first letter is left as it is.
@@ -64,7 +63,7 @@ class tst_Application : public QObject {
     const auto seen = ExpectModalBox();
     bool after = false;
     const bool ok = Application->Dispatch([&] {
-      if (rtlException) throw rtl::Exception(Ansi(message));
+      if (rtlException) throw rtl::Exception(FromBytes(message));
       throw std::runtime_error(message.toStdString());
       after = true;
     });

@@ -2,6 +2,7 @@
 #include <QLineEdit>
 #include <QtTest>
 
+#include "TestText.h"
 #include "vcl/Forms.h"
 #include "vcl/StdCtrls.h"
 
@@ -13,7 +14,6 @@ void Type(QWidget* w, const QString& text) {
   for (const QChar c : text)
     QTest::sendKeyEvent(QTest::Click, w, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
 }
-QByteArray Bytes(const AnsiString& s) { return QByteArray(s.data(), qsizetype(s.size())); }
 }  // namespace
 
 class tst_Edit : public QObject {

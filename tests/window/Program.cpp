@@ -6,6 +6,7 @@
 #include <QTableView>
 #include <QTest>
 
+#include "TestText.h"
 #include "rtl/Cp1251.h"
 
 Program::Program() {
@@ -29,7 +30,7 @@ Program::~Program() {
 
 void Program::WriteGroup(const std::string& fileName, const QStringList& lines) {
   std::string bytes;
-  for (const QString& line : lines) bytes += rtl::Utf8ToCp1251(line.toStdString()) + "\r\n";
+  for (const QString& line : lines) bytes += Ansi(line) + "\r\n";
   TempDir::Write("данные/" + fileName, bytes);
 }
 

@@ -6,11 +6,11 @@
 
 #include "Program.h"
 #include "ReadSeam.h"
+#include "TestText.h"
 #include "rtl/Cp1251.h"
 
 namespace {
 
-QString Utf(std::string_view cp1251) { return QString::fromStdU16String(rtl::Cp1251ToUtf16(cp1251)); }
 
 // Capacitors as the data files write them: Latin twins, and one name with a Cyrillic К on purpose.
 const QStringList kCapacitors = {

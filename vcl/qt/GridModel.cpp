@@ -1,6 +1,6 @@
 #include "vcl/qt/GridModel.h"
 
-#include "rtl/Cp1251.h"
+#include "vcl/qt/Text.h"
 
 #include <algorithm>
 
@@ -75,13 +75,6 @@ void GridModel::publish() {
   headerDirty_ = false;
 }
 
-QString GridModel::decode(std::string_view cp1251) {
-  QString out(static_cast<qsizetype>(cp1251.size()), Qt::Uninitialized);
-  QChar* d = out.data();
-  for (const char ch : cp1251) *d++ = QChar(rtl::Cp1251ToUnicode(static_cast<unsigned char>(ch)));
-  return out;
-}
-
 int GridModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : shownRows_;
 }
@@ -96,7 +89,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole: {
       // Between a write and publish() the store may already be shorter than what the view knows.
       const auto text = store_.cell(index.column(), index.row() + 1);
-      return text.empty() ? QVariant() : QVariant(decode(text));
+      return text.empty() ? QVariant() : QVariant(vcl::qt::ToQString(text));
     }
     case Qt::TextAlignmentRole:
       return int(Qt::AlignLeft | Qt::AlignVCenter);
@@ -109,7 +102,7 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
   if (role != Qt::DisplayRole) return {};
   if (orientation == Qt::Vertical) return section + 1;
   const auto text = store_.cell(section, 0);
-  return text.empty() ? QVariant() : QVariant(decode(text));
+  return text.empty() ? QVariant() : QVariant(vcl::qt::ToQString(text));
 }
 
 Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {

@@ -30,7 +30,6 @@ class GridModel final : public QAbstractTableModel {
   // change, one dataChanged for the rows rewritten or recreated above the old count.
   void publish();
 
-  static QString decode(std::string_view cp1251);
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
