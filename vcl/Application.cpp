@@ -110,10 +110,6 @@ void TApplication::Terminate() {
   if (QCoreApplication::instance()) QCoreApplication::quit();
 }
 
-void TApplication::ProcessMessages() {
-  if (QCoreApplication::instance()) QCoreApplication::processEvents();
-}
-
 bool TApplication::Dispatch(const std::function<void()>& handler) {
   bool ok = true;
   ++dispatchDepth_;
@@ -218,8 +214,6 @@ void TApplication::SetClock(TClock* clock) {
 bool TApplication::Active() const {
   return QCoreApplication::instance() && QGuiApplication::applicationState() == Qt::ApplicationActive;
 }
-
-QLabel* TApplication::HintWindow() const { return hintWindow_.data(); }
 
 bool TApplication::HintVisible() const { return hintShown_ && hintWindow_ && hintWindow_->isVisible(); }
 

@@ -51,10 +51,14 @@ bool vcl::qt::ControlHook::eventFilter(QObject* watched, QEvent* event) {
 TControl::TControl(TComponent* AOwner)
     : TComponent(AOwner),
       Parent([this] { return parent_; }, [this](TWinControl* const& p) { SetParent(p); }),
-      Left([this] { return GetLeft(); }, [this](const int& v) { SetBounds(v, GetTop(), GetWidth(), GetHeight()); }),
-      Top([this] { return GetTop(); }, [this](const int& v) { SetBounds(GetLeft(), v, GetWidth(), GetHeight()); }),
-      Width([this] { return GetWidth(); }, [this](const int& v) { SetBounds(GetLeft(), GetTop(), v, GetHeight()); }),
-      Height([this] { return GetHeight(); }, [this](const int& v) { SetBounds(GetLeft(), GetTop(), GetWidth(), v); }),
+      Left([this] { SettleBounds(); return GetLeft(); },
+           [this](const int& v) { SettleBounds(); SetBounds(v, GetTop(), GetWidth(), GetHeight()); }),
+      Top([this] { SettleBounds(); return GetTop(); },
+          [this](const int& v) { SettleBounds(); SetBounds(GetLeft(), v, GetWidth(), GetHeight()); }),
+      Width([this] { SettleBounds(); return GetWidth(); },
+            [this](const int& v) { SettleBounds(); SetBounds(GetLeft(), GetTop(), v, GetHeight()); }),
+      Height([this] { SettleBounds(); return GetHeight(); },
+             [this](const int& v) { SettleBounds(); SetBounds(GetLeft(), GetTop(), GetWidth(), v); }),
       Align([this] { return align_; },
             [this](const TAlign& v) {
               if (align_ == v) return;

@@ -61,5 +61,3 @@ TEdit::TEdit(TComponent* AOwner)
 }
 
 QLineEdit* TEdit::LineEdit() const { return static_cast<QLineEdit*>(Widget()); }
-
-void TEdit::SelectAll() { LineEdit()->selectAll(); }

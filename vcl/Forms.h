@@ -1,7 +1,6 @@
 #pragma once
 // The application object, forms and the screen.
 #include <QIcon>
-#include <QLabel>
 #include <QPointer>
 #include <QSize>
 #include <exception>
@@ -46,7 +45,6 @@ class TApplication : public TComponent {
   void Run();
   void Terminate();
   bool Terminated() const { return terminated_; }
-  void ProcessMessages();
 
   Property<AnsiString> Title;
   Property<int> HintPause;
@@ -71,12 +69,10 @@ class TApplication : public TComponent {
 
   // Hints. The clock is replaceable so tests can step time.
   void SetClock(TClock* clock);  // null: back to real time; not owned
-  TClock& Clock() const { return *clock_; }
   bool Active() const;
   bool HintVisible() const;
   AnsiString HintWindowText() const;  // CP1251
   TControl* HintControl() const { return hintControl_; }
-  QLabel* HintWindow() const;
   void CancelHint();
 
  private:

@@ -33,14 +33,8 @@ void TLabel::WriteDeferred() {
   if (boundsStale_) AdjustBounds();
 }
 
-int TLabel::GetWidth() const {
-  if (boundsStale_) const_cast<TLabel*>(this)->AdjustBounds();
-  return TControl::GetWidth();
-}
-
-int TLabel::GetHeight() const {
-  if (boundsStale_) const_cast<TLabel*>(this)->AdjustBounds();
-  return TControl::GetHeight();
+void TLabel::SettleBounds() {
+  if (boundsStale_) AdjustBounds();
 }
 
 void TLabel::ApplyFont() {

@@ -16,6 +16,9 @@
 #include "rtl/Cp1251.h"
 #include "rtl/SysUtils.h"
 
+using namespace rtl::literals;
+using namespace reference;
+
 namespace {
 
 const std::string kPath = "данные\\Резисторы.txt"_cp;

@@ -15,6 +15,9 @@
 #include "rtl/Cp1251.h"
 #include "rtl/SysUtils.h"
 
+using namespace rtl::literals;
+using namespace reference;
+
 namespace {
 
 const std::string kPath = "данные\\конденсаторы.txt"_cp;

@@ -17,6 +17,8 @@
 #include "rtl/SysUtils.h"
 #include "rtl/TextFile.h"
 
+using namespace rtl::literals;
+
 namespace {
 
 // Reads every line the way the loader does: repeat ReadLn until Eof.

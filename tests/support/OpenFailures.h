@@ -21,6 +21,7 @@ struct OpenFailureCase {
 };
 
 inline const std::vector<OpenFailureCase>& OpenFailureCases() {
+  using namespace rtl::literals;
   static const std::string file = "данные\\Резисторы.txt"_cp;
   static const std::vector<OpenFailureCase> cases = {
       {"MissingFile", [] { TempDir::Write("данные/Конденсаторы.txt", "x"); }, file, 2, "File not found"},

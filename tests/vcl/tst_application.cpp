@@ -12,6 +12,8 @@
 #include "vcl/Forms.h"
 #include "vcl/StdCtrls.h"
 
+using namespace rtl::literals;
+
 namespace {
 
 }  // namespace

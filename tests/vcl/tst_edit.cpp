@@ -3,8 +3,11 @@
 #include <QtTest>
 
 #include "TestText.h"
+#include "rtl/Cp1251.h"
 #include "vcl/Forms.h"
 #include "vcl/StdCtrls.h"
+
+using namespace rtl::literals;
 
 Q_DECLARE_METATYPE(TEditCharCase)
 

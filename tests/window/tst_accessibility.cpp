@@ -8,6 +8,8 @@
 #include "Program.h"
 #include "reference/GroupCatalogue.h"
 
+using namespace reference;
+
 namespace {
 
 QAccessibleInterface* Iface(const char* name) { return QAccessible::queryAccessibleInterface(Program::Find(name)); }

@@ -9,6 +9,8 @@
 #include "TestText.h"
 #include "rtl/Cp1251.h"
 
+using namespace rtl::literals;
+
 namespace {
 
 

@@ -12,6 +12,9 @@
 #include "rtl/Cp1251.h"
 #include "vcl/Clock.h"
 
+using namespace rtl::literals;
+using namespace reference;
+
 namespace {
 
 QString TabCaption(int i) { return Utf(Form1->TabControl1->Tabs->Strings[i]); }

@@ -28,11 +28,6 @@ void GridModel::setCell(int col, int row, std::string_view text) {
   }
 }
 
-bool GridModel::hasPendingChanges() const {
-  return headerDirty_ || dirtyLast_ >= 0 || shownCols_ != cols_ ||
-         shownRows_ != std::max(store_.rowCount() - 1, 0) || lowestRowCount_ < store_.rowCount();
-}
-
 void GridModel::publish() {
   if (cols_ > shownCols_) {
     beginInsertColumns(QModelIndex(), shownCols_, cols_ - 1);

@@ -25,7 +25,6 @@ class GridModel final : public QAbstractTableModel {
   void setCell(int col, int row, std::string_view text);
   const CellStore& store() const { return store_; }
 
-  bool hasPendingChanges() const;
   // Tells the views what changed since the last call: one insert or remove for the net row count
   // change, one dataChanged for the rows rewritten or recreated above the old count.
   void publish();
