@@ -113,8 +113,15 @@ void WriteStdout(const std::string& bytes) {
     throw Failure{"стандартный вывод: " + ErrnoReason(errno)};
 }
 
+// The parser has checked the name already; this keeps a stray one from going further.
+template <class T>
+T Known(const std::optional<T>& format, const std::string& name) {
+  if (!format) throw Failure{"--format: неизвестный формат " + Quoted(name)};
+  return *format;
+}
+
 int Find(const Request& r) {
-  const auto format = tally::ParseFindFormat(r.format);
+  const auto format = Known(tally::ParseFindFormat(r.format), r.format);
   int group = 0;
   if (!r.group.empty()) {
     group = tally::GroupFromText(ArgumentText(r.group));
@@ -123,7 +130,7 @@ int Find(const Request& r) {
   }
   const auto catalogue = LoadCatalogue(DataFolderOf(r));
   const auto found = tally::Find(catalogue, ArgumentText(r.text), group);
-  WriteStdout(tally::FormatFind(*format, found));
+  WriteStdout(tally::FormatFind(format, found));
   if (found.empty()) {
     std::fprintf(stderr, "%s: ничего не найдено: %s\n", kProgram, Quoted(r.text).c_str());
     return kExitAttention;
@@ -132,7 +139,7 @@ int Find(const Request& r) {
 }
 
 int Tally(const Request& r) {
-  const auto format = tally::ParseTallyFormat(r.format);
+  const auto format = Known(tally::ParseTallyFormat(r.format), r.format);
   const auto percent = tally::ParsePercent(r.payable);
   if (!percent) throw Failure{"--payable: " + Quoted(r.payable) + " — не число от 0 до 100"};
   const std::string folder = DataFolderOf(r);
@@ -167,7 +174,7 @@ int Tally(const Request& r) {
   context.DataFolder = folder;
   context.Value = value ? &*value : nullptr;
   std::vector<std::string> warnings;
-  const std::string text = tally::FormatTally(*format, result, context, &warnings);
+  const std::string text = tally::FormatTally(format, result, context, &warnings);
   for (const auto& w : warnings) Warn(w);
   if (result.IncludesExamples)
     Warn("итог включает примерные цифры: строки, помеченные в данных как «пример», отмечены в выводе");
@@ -189,9 +196,9 @@ int Tally(const Request& r) {
 }
 
 int Check(const Request& r) {
-  const auto format = tally::ParseCheckFormat(r.format);
+  const auto format = Known(tally::ParseCheckFormat(r.format), r.format);
   const auto findings = tally::Check(DataFolderOf(r));
-  WriteStdout(tally::FormatFindings(*format, findings));
+  WriteStdout(tally::FormatFindings(format, findings));
   return findings.empty() ? kExitOk : kExitAttention;
 }
 
