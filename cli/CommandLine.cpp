@@ -136,7 +136,12 @@ int ParseCommandLine(int argc, char** argv, Request* request) {
   } catch (const CLI::ParseError& e) {
     std::string hint = "dragmet-cli --help";
     for (const CLI::App* sub : app.get_subcommands()) hint = "dragmet-cli " + sub->get_name() + " --help";
-    std::fprintf(stderr, "%s: %s\nСправка: %s\n", kProgram, RussianUsageMessage(e).c_str(), hint.c_str());
+    std::string message = RussianUsageMessage(e);
+    // A mistyped command stays among the unparsed arguments; name it rather than say none was given.
+    const auto rest = app.remaining();
+    if (dynamic_cast<const CLI::RequiredError*>(&e) && app.get_subcommands().empty() && !rest.empty())
+      message = "неизвестная команда «" + rest.front() + "»: ожидается find, tally или check";
+    std::fprintf(stderr, "%s: %s\nСправка: %s\n", kProgram, message.c_str(), hint.c_str());
     return kExitFailure;
   }
   for (const CLI::App* sub : app.get_subcommands()) r.command = sub->get_name();
