@@ -70,10 +70,11 @@ TEST(Checker, MissingAndUnreadableFiles) {
   fixture::WriteAllGroups();
   for (int tab = 1; tab <= 8; ++tab) fixture::WriteGroup(tab, Row(1, "", "X1", "1"));
   std::filesystem::remove(reference::GroupFilePath("данные", 4));
-  const std::string locked = reference::GroupFilePath("данные", 6);
-  ::chmod(locked.c_str(), 0);
+  // A folder where the file should be cannot be read, by root either.
+  const std::string blocked = reference::GroupFilePath("данные", 6);
+  std::filesystem::remove(blocked);
+  std::filesystem::create_directory(blocked);
   const auto findings = tally::Check("данные");
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads any file";
   ASSERT_EQ(findings.size(), 2u);
   EXPECT_EQ(findings[0].Code, "missing-file");
   EXPECT_EQ(findings[0].File, "данные/СВЧ изделия.txt");
