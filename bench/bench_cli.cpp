@@ -133,28 +133,11 @@ int main(int argc, char** argv) {
   std::error_code ec;
   const auto listBytes = fs::file_size(list, ec);
 
-  // What the list and the catalogue hold, for the heading.
-  const auto catalogue = tally::Catalogue::Load(folder);
-  const auto listFile = tally::ReadListFile(list);
-  const auto result = tally::Tally(catalogue, listFile.Lines);
-  std::printf("Tally: %zu list lines (%.1f MB), %zu entries in eight groups (%.1f MB); %zu item lines, "
-              "%d left out. Best of %d runs; the machine is shared.\n",
-              listFile.Lines.size(), static_cast<double>(listBytes) / 1e6, catalogue.Entries().size(),
-              static_cast<double>(dataBytes) / 1e6, result.Lines.size(), result.LeftOut, runs);
-
+  // The processes first, while this one is small: a child made by posix_spawn shares this process's
+  // memory until it execs, and its peak RSS would count ours.
   Best loader, load, tallyIn, text, json, csv;
   long textPeak = -1, jsonPeak = -1;
   for (int i = 0; i < runs; ++i) {
-    Loader(folder, loader);
-    {
-      const long long t0 = bench::MonotonicNs();
-      const auto c = tally::Catalogue::Load(folder);
-      load.Take(bench::MsSince(t0), static_cast<long>(c.Entries().size()));
-      const long long t1 = bench::MonotonicNs();
-      const auto l = tally::ReadListFile(list);
-      const auto t = tally::Tally(c, l.Lines);
-      tallyIn.Take(bench::MsSince(t1), t.LeftOut);
-    }
     for (auto [format, best, peak] : {std::tuple{"text", &text, &textPeak}, std::tuple{"json", &json, &jsonPeak},
                                       std::tuple{"csv", &csv, static_cast<long*>(nullptr)}}) {
       const Run r = Spawn({cli, "--data", folder, "tally", list, "--format", format});
@@ -163,6 +146,26 @@ int main(int argc, char** argv) {
       if (peak && r.peakKb > *peak) *peak = r.peakKb;
     }
   }
+  std::size_t entries = 0, listLines = 0, itemLines = 0;
+  int leftOut = 0;
+  for (int i = 0; i < runs; ++i) {
+    Loader(folder, loader);
+    const long long t0 = bench::MonotonicNs();
+    const auto c = tally::Catalogue::Load(folder);
+    load.Take(bench::MsSince(t0), static_cast<long>(c.Entries().size()));
+    const long long t1 = bench::MonotonicNs();
+    const auto l = tally::ReadListFile(list);
+    const auto t = tally::Tally(c, l.Lines);
+    tallyIn.Take(bench::MsSince(t1), t.LeftOut);
+    entries = c.Entries().size();
+    listLines = l.Lines.size();
+    itemLines = t.Lines.size();
+    leftOut = t.LeftOut;
+  }
+  std::printf("Tally: %zu list lines (%.1f MB), %zu entries in eight groups (%.1f MB); %zu item lines, "
+              "%d left out. Best of %d runs; the machine is shared.\n",
+              listLines, static_cast<double>(listBytes) / 1e6, entries, static_cast<double>(dataBytes) / 1e6,
+              itemLines, leftOut, runs);
 
   std::printf("\n");
   Row("loader: eight group files, overview (floor)", loader, loader, "rows");
