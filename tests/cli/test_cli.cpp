@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,12 @@ struct Work {
     argv.insert(argv.end(), args.begin(), args.end());
     return RunProcess(argv, input, Env(env), work, scratch);
   }
+  // The names in the work folder.
+  std::set<std::string> Listing() const {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(work)) names.insert(e.path().filename().string());
+    return names;
+  }
   // The base environment with the given NAME=value entries put in place of their namesakes.
   std::vector<std::string> Env(const std::vector<std::string>& overrides) const {
     auto e = BaseEnv(home);
@@ -166,6 +173,7 @@ struct Work {
 TEST_P(Cli, PrintsExactlyThisAndExits) {
   const Case& c = GetParam();
   Work w;
+  const auto before = w.Listing();
   const ProcessResult r = w.Run(DRAGMET_CLI, c.args, c.input, c.env);
   EXPECT_EQ(r.status, c.status);
   switch (c.how) {
@@ -180,9 +188,13 @@ TEST_P(Cli, PrintsExactlyThisAndExits) {
     case Compare::Contains: EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out; break;
   }
   EXPECT_EQ(r.err, c.err);
+  // Nothing is written but the -o file: no temporary file is left behind, even after a failure.
+  auto expected = before;
   if (!c.outFile.empty()) {
     EXPECT_EQ(ReadWholeFile(w.work / c.outFile), c.outFileBytes);
+    expected.insert(c.outFile);
   }
+  EXPECT_EQ(w.Listing(), expected);
 }
 
 // clang-format off
@@ -355,21 +367,21 @@ INSTANTIATE_TEST_SUITE_P(Commands, Cli, testing::Values(
          "",
          ""},
     Case{"CheckText", {"--data", "плохие", "check"}, 1, Compare::Text,
-         "плохие/Резисторы.txt:6: lookalike: в наименовании « СП5-3 » русские буквы С, похожие на латинские: поиск в окне его не найдёт\n"
+         "плохие/Резисторы.txt:6: lookalike: в наименовании «СП5-3» русские буквы С, похожие на латинские: поиск в окне его не найдёт\n"
          "плохие/Резисторы.txt:7: units: серебро: 1200 мг в 1000 и более раз больше медианы группы (1,2): возможно, граммы вместо миллиграммов\n"
          "плохие/СВЧ изделия.txt:5: fields: в строке данных 4 разделителей «|» вместо 10\n"
          "плохие/СВЧ изделия.txt:5: after-eof: после знака конца файла (Ctrl-Z) есть текст: он не читается\n"
          "плохие/Интегральные микросхемы.txt:4: number: золото: « 2,5x » не число (мг на штуку, не больше 1000000, до 9 знаков после запятой)\n"
-         "плохие/Установочные и коммутационные изделия.txt:4: duplicate: « ПГ2-5 » уже есть в строке 3 с другими цифрами\n"
+         "плохие/Установочные и коммутационные изделия.txt:4: duplicate: «ПГ2-5» уже есть в строке 3 с другими цифрами\n"
          "плохие/Кварцевые резонаторы и фильтры.txt: missing-file: нет файла группы «кварцевые резонаторы и фильтры»\n",
          ""},
     Case{"CheckJson", {"--data", "плохие", "check", "--format", "json"}, 1, Compare::Json,
-         R"json([{"file": "плохие/Резисторы.txt", "line": 6, "code": "lookalike", "message": "в наименовании « СП5-3 » русские буквы С, похожие на латинские: поиск в окне его не найдёт"},
+         R"json([{"file": "плохие/Резисторы.txt", "line": 6, "code": "lookalike", "message": "в наименовании «СП5-3» русские буквы С, похожие на латинские: поиск в окне его не найдёт"},
           {"file": "плохие/Резисторы.txt", "line": 7, "code": "units", "message": "серебро: 1200 мг в 1000 и более раз больше медианы группы (1,2): возможно, граммы вместо миллиграммов"},
           {"file": "плохие/СВЧ изделия.txt", "line": 5, "code": "fields", "message": "в строке данных 4 разделителей «|» вместо 10"},
           {"file": "плохие/СВЧ изделия.txt", "line": 5, "code": "after-eof", "message": "после знака конца файла (Ctrl-Z) есть текст: он не читается"},
           {"file": "плохие/Интегральные микросхемы.txt", "line": 4, "code": "number", "message": "золото: « 2,5x » не число (мг на штуку, не больше 1000000, до 9 знаков после запятой)"},
-          {"file": "плохие/Установочные и коммутационные изделия.txt", "line": 4, "code": "duplicate", "message": "« ПГ2-5 » уже есть в строке 3 с другими цифрами"},
+          {"file": "плохие/Установочные и коммутационные изделия.txt", "line": 4, "code": "duplicate", "message": "«ПГ2-5» уже есть в строке 3 с другими цифрами"},
           {"file": "плохие/Кварцевые резонаторы и фильтры.txt", "line": 0, "code": "missing-file", "message": "нет файла группы «кварцевые резонаторы и фильтры»"}])json",
          ""},
     Case{"MissingGroupFileWarns", {"--data", "плохие", "find", "6Ж1П"}, 0, Compare::Text,
@@ -388,6 +400,10 @@ INSTANTIATE_TEST_SUITE_P(Commands, Cli, testing::Values(
          "KT315Б 10\nнет такого;1\n"},
     Case{"TallyToFile", {"tally", "опись.txt", "--format", "1c", "-o", "итог.txt"}, 0, Compare::Text, "", "", "", {},
          "итог.txt", "&Зл0,000904;Ср0,125;Пд0,0075&\n"},
+    Case{"TallyOverItsOwnList", {"tally", "опись.txt", "--format", "1c", "-o", "опись.txt"}, 0, Compare::Text, "", "",
+         "", {}, "опись.txt", "&Зл0,000904;Ср0,125;Пд0,0075&\n"},
+    Case{"TallyToFileOverAFolder", {"tally", "опись.txt", "-o", "данные"}, 2, Compare::Text, "",
+         "dragmet-cli: файл «данные» не записан: это папка, а не файл\n"},
     Case{"TallyToFileInMissingFolder", {"tally", "опись.txt", "-o", "нет/итог.txt"}, 2, Compare::Text, "",
          "dragmet-cli: файл «нет/итог.txt» не записан: нет такого файла или папки\n"},
     Case{"TallyListMissing", {"tally", "нет.txt"}, 2, Compare::Text, "",
@@ -403,8 +419,8 @@ INSTANTIATE_TEST_SUITE_P(Commands, Cli, testing::Values(
     Case{"DataFolderMissing", {"--data", "нигде", "find", "KT3"}, 2, Compare::Text, "",
          "dragmet-cli: папка данных «нигде»: нет такого файла или папки\n"},
     Case{"DataFolderIsAFile", {"--data", "опись.txt", "check"}, 2, Compare::Text, "",
-         "dragmet-cli: папка данных «опись.txt»: это не папка\n"}
-));
+         "dragmet-cli: папка данных «опись.txt»: это не папка\n"}),
+    [](const testing::TestParamInfo<Case>& p) { return std::string(p.param.name); });
 // clang-format on
 
 // The folder looked up when --data is not given: ./данные, then the user's data folder (XDG_DATA_HOME,
