@@ -80,6 +80,7 @@ struct Run {
   bool started = false;
   int status = -1;
   double ms = NAN;
+  double cpuMs = NAN;  // user + system time of the child
   long peakKb = -1;
 };
 
@@ -107,6 +108,8 @@ Run Spawn(const std::vector<std::string>& args) {
   run.started = true;
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   run.peakKb = usage.ru_maxrss;
+  run.cpuMs = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+              static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
   return run;
 }
 
@@ -135,14 +138,16 @@ int main(int argc, char** argv) {
 
   // The processes first, while this one is small: a child made by posix_spawn shares this process's
   // memory until it execs, and its peak RSS would count ours.
-  Best loader, load, tallyIn, text, json, csv;
+  Best loader, load, tallyIn, text, json, csv, textCpu, jsonCpu, csvCpu;
   long textPeak = -1, jsonPeak = -1;
   for (int i = 0; i < runs; ++i) {
-    for (auto [format, best, peak] : {std::tuple{"text", &text, &textPeak}, std::tuple{"json", &json, &jsonPeak},
-                                      std::tuple{"csv", &csv, static_cast<long*>(nullptr)}}) {
+    for (auto [format, best, cpu, peak] :
+         {std::tuple{"text", &text, &textCpu, &textPeak}, std::tuple{"json", &json, &jsonCpu, &jsonPeak},
+          std::tuple{"csv", &csv, &csvCpu, static_cast<long*>(nullptr)}}) {
       const Run r = Spawn({cli, "--data", folder, "tally", list, "--format", format});
       if (!r.started) return 1;
       best->Take(r.ms, r.status);
+      cpu->Take(r.cpuMs, r.status);
       if (peak && r.peakKb > *peak) *peak = r.peakKb;
     }
   }
@@ -174,6 +179,9 @@ int main(int argc, char** argv) {
   Row("dragmet-cli tally (text), process", text, loader, "exit status");
   Row("dragmet-cli tally --format json, process", json, loader, "exit status");
   Row("dragmet-cli tally --format csv, process", csv, loader, "exit status");
+  Row("  the same, CPU time (user + system): text", textCpu, loader, "exit status");
+  Row("  json", jsonCpu, loader, "exit status");
+  Row("  csv", csvCpu, loader, "exit status");
   std::printf("  peak RSS of dragmet-cli: text %.1f MB, json %.1f MB\n", static_cast<double>(textPeak) / 1024.0,
               static_cast<double>(jsonPeak) / 1024.0);
 
@@ -188,5 +196,6 @@ int main(int argc, char** argv) {
   target("dragmet-cli tally (text) / loader", text.ms / loader.ms, 3.0, "x");
   target("dragmet-cli tally --format json", json.ms / 1000.0, 2.0, " s");
   target("dragmet-cli tally --format json / loader", json.ms / loader.ms, 3.0, "x");
+  std::printf("  (wall times; with the machine busy the CPU times above are the steadier figure)\n");
   return 0;
 }
