@@ -36,21 +36,21 @@ tally::ListLine ListModel::ItemOf(const QString& name, const QString& quantity) 
   return tally::ParseListLine(ToCp(name) + ";" + ToCp(quantity), 0);
 }
 
-DataLoad ListModel::LoadData(const QString& chosen) {
+DataLoad ListModel::LoadData(const QString& chosen, bool fallBack) {
   DataLoad load;
   std::optional<std::string> argument;
   if (!chosen.isEmpty()) argument = QFile::encodeName(chosen).toStdString();
   reference::DataFolder found = reference::FindDataFolder(argument);
   if (argument && !QFileInfo(chosen).isDir()) {
-    // A remembered folder that is gone falls back to the usual lookup; one given now is shown as is.
     load.problems << QStringLiteral("нет папки данных «%1»").arg(QDir::toNativeSeparators(chosen));
-    found = reference::FindDataFolder();
+    // A folder remembered from earlier may be gone: the usual lookup stands in for it.
+    if (fallBack) found = reference::FindDataFolder();
   }
-  beginResetModel();
-  catalogue_ = std::make_unique<tally::Catalogue>(
-      found.Source == reference::DataFolderSource::None ? tally::Catalogue() : tally::Catalogue::Load(found.Path));
-  endResetModel();
   load.folder = QFile::decodeName(QByteArray::fromStdString(found.Path));
+  const bool readable = found.Source != reference::DataFolderSource::None && QFileInfo(load.folder).isDir();
+  beginResetModel();
+  catalogue_ = std::make_unique<tally::Catalogue>(readable ? tally::Catalogue::Load(found.Path) : tally::Catalogue());
+  endResetModel();
   if (found.Source == reference::DataFolderSource::None)
     load.problems << QStringLiteral("папка «данные» не найдена: выберите её в меню «Данные»");
   if (found.Source == reference::DataFolderSource::InstalledSample)

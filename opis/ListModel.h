@@ -46,8 +46,9 @@ class ListModel : public QAbstractTableModel {
   // The name and quantity fields read as one list line.
   static tally::ListLine ItemOf(const QString& name, const QString& quantity);
 
-  // Reads the catalogue of a data folder: `chosen` if given, else the usual lookup.
-  DataLoad LoadData(const QString& chosen);
+  // Reads the catalogue of a data folder: `chosen` if given, else the usual lookup; when `chosen`
+  // is not a folder, the usual lookup if `fallBack`, else nothing.
+  DataLoad LoadData(const QString& chosen, bool fallBack = false);
   const tally::Catalogue& Catalogue() const { return *catalogue_; }
 
   // Edits, called by the undo commands only.

@@ -30,6 +30,7 @@
 #include <QTextDocument>
 #include <QUndoStack>
 #include <QVBoxLayout>
+#include <cstdio>
 
 #include "Commands.h"
 #include "ListModel.h"
@@ -162,6 +163,7 @@ void OpisWindow::BuildCentre() {
 }
 
 void OpisWindow::BuildMenus() {
+  menuBar()->setAccessibleName(QStringLiteral("Главное меню"));
   QMenu* file = menuBar()->addMenu(QStringLiteral("&Файл"));
   auto add = [this](QMenu* menu, const QString& text, QKeySequence key, auto slot) {
     QAction* a = menu->addAction(text);
@@ -209,9 +211,8 @@ void OpisWindow::BuildMenus() {
 
 void OpisWindow::UseDataFolder(const QString& explicitDir) {
   QSettings settings;
-  QString chosen = explicitDir;
-  if (chosen.isEmpty()) chosen = settings.value(QStringLiteral("dataFolder")).toString();
-  const DataLoad load = model_->LoadData(chosen);
+  const QString chosen = explicitDir.isEmpty() ? settings.value(QStringLiteral("dataFolder")).toString() : explicitDir;
+  const DataLoad load = model_->LoadData(chosen, explicitDir.isEmpty());
   dataFolder_ = load.folder;
   dataProblems_ = load.problems;
   RefreshStatus();
@@ -387,6 +388,7 @@ void OpisWindow::AddFromFields() {
   // The fields make one list line, so the core reads it exactly as it reads a file.
   undo_->push(new InsertLines(model_, model_->rowCount(), {ListModel::ItemOf(name, quantity)}));
   table_->scrollToBottom();
+  name_->Completer()->popup()->hide();
   name_->clear();
   quantity_->clear();
   name_->setFocus();
@@ -459,25 +461,36 @@ QString OpisWindow::AskExportPath(const QString& title, const QString& filter, c
   return path;
 }
 
+bool OpisWindow::ExportTo(const QString& path, int output) {
+  QString error;
+  if (WriteFileAtomically(path, model_->Format(ListModel::Output(output)), &error)) {
+    statusBar()->showMessage(QStringLiteral("Записан файл «%1»").arg(QDir::toNativeSeparators(path)), 5000);
+    return true;
+  }
+  ShowFileError(QStringLiteral("Не удалось записать файл «%1»: %2").arg(QDir::toNativeSeparators(path), error));
+  return false;
+}
+
 void OpisWindow::ExportCsv() {
   const QString path = AskExportPath(QStringLiteral("Экспорт в CSV"), QStringLiteral("CSV (*.csv)"), QStringLiteral(".csv"));
-  QString error;
-  if (!path.isEmpty() && !WriteFileAtomically(path, model_->Format(ListModel::Csv), &error))
-    ShowFileError(QStringLiteral("Не удалось записать файл «%1»: %2").arg(QDir::toNativeSeparators(path), error));
+  if (!path.isEmpty()) ExportTo(path, ListModel::Csv);
 }
 
 void OpisWindow::ExportGost() {
   const QString path = AskExportPath(QStringLiteral("Таблица для бухгалтерии"), QStringLiteral("CSV (*.csv)"),
                                      QStringLiteral("-бухгалтерия.csv"));
-  QString error;
-  if (!path.isEmpty() && !WriteFileAtomically(path, model_->Format(ListModel::Gost), &error))
-    ShowFileError(QStringLiteral("Не удалось записать файл «%1»: %2").arg(QDir::toNativeSeparators(path), error));
+  if (!path.isEmpty()) ExportTo(path, ListModel::Gost);
 }
 
 void OpisWindow::Copy1C() {
-  const std::string line = model_->Format(ListModel::OneC);
+  std::vector<std::string> warnings;
+  const std::string line = model_->Format(ListModel::OneC, &warnings);
   QApplication::clipboard()->setText(FromUtf8(line).trimmed());
-  statusBar()->showMessage(QStringLiteral("Строка 1С скопирована в буфер обмена"), 5000);
+  QStringList notes;
+  for (const std::string& w : warnings) notes << FromUtf8(w);
+  statusBar()->showMessage(QStringLiteral("Строка 1С скопирована в буфер обмена") +
+                               (notes.isEmpty() ? QString() : QStringLiteral("; ") + notes.join(QStringLiteral("; "))),
+                           8000);
 }
 
 void OpisWindow::Print() {
@@ -489,17 +502,29 @@ void OpisWindow::Print() {
   doc.print(&printer);
 }
 
+bool OpisWindow::PrintPdfTo(const QString& path) {
+  // QPrinter writes in place; a PDF made beside the target and renamed keeps an old file whole.
+  const QString temp = path + QStringLiteral(".part");
+  {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(temp);
+    printer.setDocName(QFileInfo(path).completeBaseName());
+    QTextDocument doc;
+    doc.setHtml(ReportHtml(*model_, dataFolder_, listPath_));
+    doc.print(&printer);
+  }
+  if (QFileInfo(temp).size() > 0 &&
+      std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) == 0)
+    return true;
+  QFile::remove(temp);
+  ShowFileError(QStringLiteral("Не удалось записать файл «%1»").arg(QDir::toNativeSeparators(path)));
+  return false;
+}
+
 void OpisWindow::PrintPdf() {
   const QString path = AskExportPath(QStringLiteral("Печать в PDF"), QStringLiteral("PDF (*.pdf)"), QStringLiteral(".pdf"));
-  if (path.isEmpty()) return;
-  QPrinter printer(QPrinter::HighResolution);
-  printer.setOutputFormat(QPrinter::PdfFormat);
-  printer.setOutputFileName(path);
-  QTextDocument doc;
-  doc.setHtml(ReportHtml(*model_, dataFolder_, listPath_));
-  doc.print(&printer);
-  if (!QFileInfo(path).isFile() || QFileInfo(path).size() == 0)
-    ShowFileError(QStringLiteral("Не удалось записать файл «%1»").arg(QDir::toNativeSeparators(path)));
+  if (!path.isEmpty()) PrintPdfTo(path);
 }
 
 void OpisWindow::closeEvent(QCloseEvent* e) {

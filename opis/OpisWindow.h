@@ -30,6 +30,9 @@ class OpisWindow : public QMainWindow {
   bool SaveListAs(const QString& path);
   // Adds lines of text as a list file holds them (name, quantity, optional group), one edit.
   void AddText(const QString& text);
+  // Export and print without asking for the file (the menu asks, then calls these).
+  bool ExportTo(const QString& path, int output);
+  bool PrintPdfTo(const QString& path);
 
   QString ListPath() const { return listPath_; }
   QString DataFolder() const { return dataFolder_; }
