@@ -163,7 +163,15 @@ bool Eof(TextFile& f) {
 }
 
 bool TextAfterCtrlZ(TextFile& f) {
-  if (!f.CtrlZSeen || f.Handle < 0) return false;
+  if (f.Handle < 0) return false;
+  if (!f.CtrlZSeen && f.Pos < f.Len && f.Buffer[f.Pos] == kCtrlZ) {  // Eof saw it before ReadLn did
+    f.CtrlZSeen = true;
+    f.TailPos = f.Pos + 1;
+    f.TailLen = f.Len;
+    f.Pos = f.Len;
+    f.AtEnd = true;
+  }
+  if (!f.CtrlZSeen) return false;
   const auto blank = [](char c) { return c == '\r' || c == '\n' || c == ' ' || c == '\t' || c == kCtrlZ; };
   for (std::size_t i = f.TailPos; i < f.TailLen; ++i)
     if (!blank(f.Buffer[i])) return true;
