@@ -48,23 +48,26 @@ DataLoad ListModel::LoadData(const QString& chosen, bool fallBack) {
   }
   load.folder = QFile::decodeName(QByteArray::fromStdString(found.Path));
   const bool readable = found.Source != reference::DataFolderSource::None && QFileInfo(load.folder).isDir();
+  // The old lines point into the old catalogue: replace and recount in one reset.
   beginResetModel();
   catalogue_ = std::make_unique<tally::Catalogue>(readable ? tally::Catalogue::Load(found.Path) : tally::Catalogue());
+  Recount();
   endResetModel();
   if (found.Source == reference::DataFolderSource::None)
     load.problems << QStringLiteral("папка «данные» не найдена: выберите её в меню «Данные»");
   if (found.Source == reference::DataFolderSource::InstalledSample)
     load.problems << QStringLiteral("используется установленный образец данных: цифры в нём по большей части примерные");
   for (const tally::CatalogueWarning& w : catalogue_->Warnings()) load.problems << FromUtf8(w.Message);
-  Recount();
+  emit Changed();
   return load;
 }
 
 void ListModel::SetItems(std::vector<tally::ListLine> items) {
   beginResetModel();
   items_ = std::move(items);
-  endResetModel();
   Recount();
+  endResetModel();
+  emit Changed();
 }
 
 void ListModel::InsertItems(int row, const std::vector<tally::ListLine>& items) {
@@ -291,7 +294,7 @@ QVariant ListModel::data(const QModelIndex& index, int role) const {
     QVariantList groups;
     QMap<int, int> count;
     for (const tally::Entry* e : line.match.candidates) ++count[e->Group];
-    for (auto it = count.cbegin(); it != count.cend(); ++it) groups << QVariantList{it.key(), it.value()};
+    for (auto it = count.cbegin(); it != count.cend(); ++it) groups.append(QVariant(QVariantList{it.key(), it.value()}));
     return groups;
   }
   return {};

@@ -72,7 +72,10 @@ OpisWindow::OpisWindow(const QString& dataDir, QWidget* parent) : QMainWindow(pa
   name_->setFocus();
 }
 
-OpisWindow::~OpisWindow() = default;
+OpisWindow::~OpisWindow() {
+  // An open cell editor commits while the widgets go down; no edit may reach a half-gone window.
+  disconnect(model_, nullptr, this, nullptr);
+}
 
 void OpisWindow::BuildCentre() {
   auto* centre = new QWidget(this);
@@ -153,6 +156,9 @@ void OpisWindow::BuildCentre() {
       quantity_->setFocus();
   });
   connect(name_, &NameField::LinesPasted, this, &OpisWindow::AddText);
+  connect(name_->Completer(), qOverload<const QString&>(&QCompleter::activated), this, [this] {
+    if (quantity_->text().trimmed().isEmpty()) quantity_->setFocus();
+  });
   connect(payable_, &QLineEdit::editingFinished, this, [this] {
     QString error;
     if (!model_->SetPayable(payable_->text(), &error)) {

@@ -99,6 +99,9 @@ void Opis::AddByKeyboard(const QString& name, const QString& quantity) {
 
 void Opis::Shortcut(QKeySequence::StandardKey key, QWidget* target) {
   const QKeyCombination k = QKeySequence(key)[0];
+  // The offscreen platform does not hand activation back after a modal box closes; a person's
+  // window is active when they press a key.
+  if (QApplication::activeWindow() != w_.get()) QApplication::setActiveWindow(w_.get());
   QTest::keyClick(target ? target : QApplication::focusWidget(), k.key(), k.keyboardModifiers());
 }
 

@@ -32,6 +32,12 @@ QWidget* EditCell(Opis& o, int row, int column) {
   QTest::keyClick(t, Qt::Key_F2);
   return QApplication::focusWidget();
 }
+
+// The item delegate commits an editor's data in a queued call after Enter.
+void Commit(QWidget* editor) {
+  QTest::keyClick(editor, Qt::Key_Return);
+  QCoreApplication::processEvents();
+}
 }  // namespace
 
 class TestOpisWindow : public QObject {
@@ -148,7 +154,7 @@ void TestOpisWindow::quantityEditUpdatesLineAndTotals() {
   QCOMPARE(editor->text(), QStringLiteral("3"));
   editor->selectAll();
   Opis::Type(editor, typed);
-  QTest::keyClick(editor, Qt::Key_Return);
+  Commit(editor);
 
   QCOMPARE(o.Cell(0, ListModel::QuantityColumn), quantity);
   QCOMPARE(o.Total(0), gold);
@@ -175,7 +181,7 @@ void TestOpisWindow::ambiguousLineSettledByGroup() {
   QCOMPARE(box->itemText(0), QStringLiteral("полупроводниковые приборы"));
   QCOMPARE(box->itemText(1), QStringLiteral("интегральные микросхемы"));
   QTest::keyClick(box, Qt::Key_Down);
-  QTest::keyClick(box, Qt::Key_Return);
+  Commit(box);
 
   QCOMPARE(o.Status(0), QStringLiteral("учтена"));
   QCOMPARE(o.Cell(0, ListModel::GroupColumn), QStringLiteral("интегральные микросхемы"));
@@ -198,7 +204,7 @@ void TestOpisWindow::oneGroupTwiceStaysAmbiguous() {
   QCOMPARE(box->count(), 1);
   QVERIFY(box->itemText(0).contains(QStringLiteral("не выбрать")));
   QVERIFY(!(box->model()->flags(box->model()->index(0, 0)) & Qt::ItemIsEnabled));
-  QTest::keyClick(box, Qt::Key_Return);
+  Commit(box);
   QVERIFY(o.Status(0).startsWith(QStringLiteral("неоднозначна")));
   QVERIFY(!o.W()->UndoStack()->canUndo() || o.W()->UndoStack()->count() == 1);
 }
