@@ -451,8 +451,14 @@ void OpisWindow::LoadPrices() {
       QStringLiteral("Цены (*.txt *.csv *.xml);;Все файлы (*)"));
   if (path.isEmpty()) return;
   settings.setValue(QStringLiteral("lastPriceFolder"), QFileInfo(path).absolutePath());
+  LoadPricesFrom(path);
+}
+
+bool OpisWindow::LoadPricesFrom(const QString& path) {
   QString error;
-  if (!model_->LoadPrices(path, &error)) ShowFileError(error);
+  if (model_->LoadPrices(path, &error)) return true;
+  ShowFileError(error);
+  return false;
 }
 
 void OpisWindow::ClearPrices() { model_->ClearPrices(); }

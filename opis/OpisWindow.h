@@ -33,6 +33,8 @@ class OpisWindow : public QMainWindow {
   // Export and print without asking for the file (the menu asks, then calls these).
   bool ExportTo(const QString& path, int output);
   bool PrintPdfTo(const QString& path);
+  // A price file (text or a saved Bank of Russia answer); on failure a message and the old prices.
+  bool LoadPricesFrom(const QString& path);
 
   QString ListPath() const { return listPath_; }
   QString DataFolder() const { return dataFolder_; }

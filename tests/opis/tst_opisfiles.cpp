@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QSettings>
 #include <QTableView>
@@ -39,6 +40,7 @@ class TestOpisFiles : public QObject {
   void savedListIsTheCoresListFormat();
   void csvExportReadBack();
   void otherExportsAndPdf();
+  void pricesGiveValues();
   void unsavedChangesQuestion();
   void closeAsksToo();
   void readFailureLeavesListIntact_data();
@@ -138,6 +140,41 @@ void TestOpisFiles::otherExportsAndPdf() {
   QVERIFY(pdf.open(QIODevice::ReadOnly));
   QCOMPARE(pdf.read(5), QByteArray("%PDF-"));
   QVERIFY(!QFile::exists(Here(QStringLiteral("опись.pdf.part"))));
+}
+
+void TestOpisFiles::pricesGiveValues() {
+  Opis o;
+  o.W()->AddText(QStringLiteral("КТ315Б 1000\nК10-17 100\n"));
+  QVERIFY(o.TotalsText().contains(QStringLiteral("цены не загружены")));
+  // A saved Bank of Russia answer: the latest date per metal counts.
+  TempDir::Write("цены.xml",
+                 "<?xml version=\"1.0\" encoding=\"windows-1251\"?>"
+                 "<Metall FromDate=\"20261201\" ToDate=\"20261202\" name=\"Precious metals quotations\">"
+                 "<Record Date=\"01.12.2026\" Code=\"1\"><Buy>5000,00</Buy><Sell>5100,00</Sell></Record>"
+                 "<Record Date=\"02.12.2026\" Code=\"1\"><Buy>6000,00</Buy><Sell>6100,00</Sell></Record>"
+                 "<Record Date=\"02.12.2026\" Code=\"2\"><Buy>60,50</Buy><Sell>61,00</Sell></Record>"
+                 "</Metall>");
+  QVERIFY(o.W()->LoadPricesFrom(Here(QStringLiteral("цены.xml"))));
+  QCOMPARE(o.Total(0), QStringLiteral("Золото: 1500 мг = 1,5 г; 9000,00 ₽"));
+  QCOMPARE(o.Total(1), QStringLiteral("Серебро: 225 мг = 0,225 г; 13,61 ₽"));
+  QVERIFY2(o.TotalsText().contains(QStringLiteral("Стоимость всего: 9013,61 ₽ (к выплате 100 %, цены на 2026-12-02)")),
+           qPrintable(o.TotalsText()));
+
+  auto* payable = o.W()->findChild<QLineEdit*>(QStringLiteral("Payable"));
+  payable->setFocus();
+  payable->selectAll();
+  Opis::Type(payable, QStringLiteral("50"));
+  QTest::keyClick(payable, Qt::Key_Return);
+  QCOMPARE(o.Total(1), QStringLiteral("Серебро: 225 мг = 0,225 г; 6,81 ₽"));
+  QVERIFY(o.TotalsText().contains(QStringLiteral("Стоимость всего: 4506,81 ₽ (к выплате 50 %")));
+
+  // A file that is no price list: a message naming it, and the prices stay.
+  TempDir::Write("не цены.txt", "золото;много\n");
+  auto box = Opis::Answer(QMessageBox::Ok);
+  QVERIFY(!o.W()->LoadPricesFrom(Here(QStringLiteral("не цены.txt"))));
+  QVERIFY(box->seen);
+  QVERIFY(box->text.contains(QDir::toNativeSeparators(Here(QStringLiteral("не цены.txt")))));
+  QCOMPARE(o.Total(1), QStringLiteral("Серебро: 225 мг = 0,225 г; 6,81 ₽"));
 }
 
 void TestOpisFiles::unsavedChangesQuestion() {
