@@ -46,7 +46,7 @@ DataLoad ListModel::LoadData(const QString& chosen, bool fallBack) {
     // A folder remembered from earlier may be gone: the usual lookup stands in for it.
     if (fallBack) found = reference::FindDataFolder();
   }
-  load.folder = QFile::decodeName(QByteArray::fromStdString(found.Path));
+  load.folder = found.Path.empty() ? QString() : QFileInfo(QFile::decodeName(QByteArray::fromStdString(found.Path))).absoluteFilePath();
   const bool readable = found.Source != reference::DataFolderSource::None && QFileInfo(load.folder).isDir();
   // The old lines point into the old catalogue: replace and recount in one reset.
   beginResetModel();
