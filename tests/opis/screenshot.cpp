@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTableView>
 #include <QTimer>
 
@@ -24,6 +25,8 @@ int main(int argc, char** argv) {
       "К155ЛА3 12\n1НТ251 2\nРЭС-10 5\n6Н1П 3\nКТ3107 2\n"));
   for (int c = 0; c < o.Table()->model()->columnCount(); ++c) o.Table()->resizeColumnToContents(c);
   QApplication::processEvents();
-  const bool ok = o.W()->grab().save(target, "PNG", 0);  // smallest file
+  // No alpha channel: a smaller file.
+  const QImage image = o.W()->grab().toImage().convertToFormat(QImage::Format_RGB888);
+  const bool ok = image.save(target, "PNG", 0);
   return ok ? 0 : 1;
 }
