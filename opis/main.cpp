@@ -2,6 +2,11 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+#include <cstdio>
 
 #include "OpisWindow.h"
 
@@ -10,15 +15,25 @@ int main(int argc, char** argv) {
   QApplication::setOrganizationName(QStringLiteral("dragmet"));
   QApplication::setApplicationName(QStringLiteral("dragmet-opis"));
   QApplication::setApplicationDisplayName(QStringLiteral("Опись драгметаллов"));
+  // Qt's own texts (dialog buttons, the file dialog) in Russian, the program's language.
+  QTranslator qtTexts;
+  if (qtTexts.load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"), QStringLiteral("_"),
+                   QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QApplication::installTranslator(&qtTexts);
   QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("dragmet-opis"), QIcon(QStringLiteral(":/opis/dragmet-opis.svg"))));
 
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral("Опись: содержание драгоценных металлов в списке радиоэлементов."));
-  parser.addHelpOption();
+  const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Показать эту справку."));
+  parser.addOption(help);
   QCommandLineOption data(QStringLiteral("data"), QStringLiteral("Папка с восемью файлами групп."), QStringLiteral("DIR"));
   parser.addOption(data);
   parser.addPositionalArgument(QStringLiteral("LIST"), QStringLiteral("Файл описи, открываемый при запуске."), QStringLiteral("[LIST]"));
   parser.process(app);
+  if (parser.isSet(help)) {
+    fputs(qPrintable(parser.helpText()), stdout);
+    return 0;
+  }
   if (parser.positionalArguments().size() > 1) {
     fputs("dragmet-opis: можно открыть только один файл описи\n", stderr);
     return 2;

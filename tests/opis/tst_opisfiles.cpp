@@ -5,6 +5,8 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QTimer>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QSettings>
@@ -16,6 +18,7 @@
 #include "Opis.h"
 #include "opis/ListModel.h"
 #include "tally/ListParse.h"
+#include "tally/Tally.h"
 
 using opis::ListModel;
 
@@ -40,6 +43,7 @@ class TestOpisFiles : public QObject {
   void savedListIsTheCoresListFormat();
   void csvExportReadBack();
   void otherExportsAndPdf();
+  void twentyPartsOfTheSampleByKeyboard();
   void pricesGiveValues();
   void unsavedChangesQuestion();
   void closeAsksToo();
@@ -140,6 +144,55 @@ void TestOpisFiles::otherExportsAndPdf() {
   QVERIFY(pdf.open(QIODevice::ReadOnly));
   QCOMPARE(pdf.read(5), QByteArray("%PDF-"));
   QVERIFY(!QFile::exists(Here(QStringLiteral("опись.pdf.part"))));
+}
+
+void TestOpisFiles::twentyPartsOfTheSampleByKeyboard() {
+  Opis o(false, QString());
+  QDir().mkdir(QStringLiteral("данные"));
+  const QDir sample(QStringLiteral(SAMPLE_DIR "/данные"));
+  for (const QString& f : sample.entryList(QDir::Files)) QVERIFY(QFile::copy(sample.filePath(f), QStringLiteral("данные/") + f));
+  o.Restart();
+  const QStringList parts = {
+      QStringLiteral("кт602а"), QStringLiteral("д242б"), QStringLiteral("д231"), QStringLiteral("д203г"),
+      QStringLiteral("д245б"), QStringLiteral("д246а"), QStringLiteral("д247б"), QStringLiteral("1нт251"),
+      QStringLiteral("кт805а"), QStringLiteral("кт818г"), QStringLiteral("кт827а"), QStringLiteral("к10-17"),
+      QStringLiteral("км5"), QStringLiteral("к50-3б"), QStringLiteral("млт-0,25"), QStringLiteral("с2-33"),
+      QStringLiteral("рэс-10"), QStringLiteral("6н1п"), QStringLiteral("гу-50"), QStringLiteral("к140уд7")};
+  for (int i = 0; i < parts.size(); ++i) o.AddByKeyboard(parts[i], QString::number(i + 1));
+  QCOMPARE(o.Rows(), 20);
+  for (int r = 0; r < 20; ++r) QVERIFY2(o.Status(r).startsWith(QStringLiteral("учтена")), qPrintable(o.Status(r)));
+
+  // Ctrl+S on a new list asks for the file in the real dialog.
+  const QString path = Here(QStringLiteral("двадцать.txt"));
+  QTimer::singleShot(0, [path] {
+    if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+      dialog->selectFile(path);
+      static_cast<QDialog*>(dialog)->accept();  // QFileDialog::accept, which checks the name
+    }
+  });
+  o.Shortcut(QKeySequence::Save, o.NameField());
+  QVERIFY(QFile::exists(path));
+  QCOMPARE(o.W()->ListPath(), path);
+
+  // The saved file, read the way the command line reads it, gives the window's totals.
+  const tally::Catalogue catalogue = tally::Catalogue::Load("данные");
+  const tally::TallyResult cli = tally::Tally(catalogue, tally::ReadListFile(QFile::encodeName(path).toStdString()).Lines);
+  QCOMPARE(cli.LeftOut, 0);
+  for (int m = 0; m < 6; ++m) {
+    const QString expected = QStringLiteral("%1 мг = %2 г")
+                                 .arg(QString::fromStdString(cli.TotalMg[std::size_t(m)].ToString(',')),
+                                      QString::fromStdString(cli.TotalG[std::size_t(m)].ToString(',')));
+    QVERIFY2(o.Total(m).endsWith(expected), qPrintable(o.Total(m) + QStringLiteral(" / ") + expected));
+  }
+  QVERIFY(!cli.TotalMg[0].IsZero());
+
+  const QStringList shown = Rows(o);
+  o.Restart();
+  QVERIFY(o.W()->OpenList(path));
+  QCOMPARE(Rows(o), shown);
+  QVERIFY(o.W()->PrintPdfTo(Here(QStringLiteral("двадцать.pdf"))));
+  QVERIFY(o.W()->ExportTo(Here(QStringLiteral("двадцать.csv")), ListModel::Csv));
+  QVERIFY(Opis::ReadCp1251(Here(QStringLiteral("двадцать.csv"))).contains(QStringLiteral("Д242Б")));
 }
 
 void TestOpisFiles::pricesGiveValues() {
