@@ -20,7 +20,11 @@ int main(int argc, char** argv) {
   if (qtTexts.load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"), QStringLiteral("_"),
                    QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     QApplication::installTranslator(&qtTexts);
-  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("dragmet-opis"), QIcon(QStringLiteral(":/opis/dragmet-opis.svg"))));
+  QApplication::setDesktopFileName(QStringLiteral("io.github.dragmet.opis"));
+  QIcon icon;
+  icon.addFile(QStringLiteral(":/opis/icons/64.png"));
+  icon.addFile(QStringLiteral(":/opis/icons/256.png"));
+  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("io.github.dragmet.opis"), icon));
 
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral("Опись: содержание драгоценных металлов в списке радиоэлементов."));
