@@ -198,7 +198,10 @@ void OpisWindow::BuildMenus() {
   QAction* undo = undo_->createUndoAction(this, QStringLiteral("&Отменить"));
   undo->setShortcut(QKeySequence::Undo);
   QAction* redo = undo_->createRedoAction(this, QStringLiteral("&Повторить"));
-  redo->setShortcut(QKeySequence::Redo);
+  // Ctrl+Y too, as many people are used to it, where the platform binds only Ctrl+Shift+Z.
+  QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
+  if (!redoKeys.contains(QKeySequence(Qt::CTRL | Qt::Key_Y))) redoKeys << QKeySequence(Qt::CTRL | Qt::Key_Y);
+  redo->setShortcuts(redoKeys);
   edit->addAction(undo);
   edit->addAction(redo);
   edit->addSeparator();
