@@ -80,7 +80,9 @@ void CheckFile(int group, const std::string& path, std::vector<Finding>& out) {
         else if (f.value.Sign() < 0)
           add(n, "negative", metal + ": отрицательное содержание " + f.value.ToString(','));
       }
-      const std::string_view name = fields.Field[3];
+      std::string_view name = fields.Field[3];
+      while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
+      while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
       if (const std::string letters = LookalikeLetters(name); !letters.empty())
         add(n, "lookalike", "в наименовании «" + rtl::Cp1251ToUtf8(name) + "» русские буквы " +
                                 rtl::Cp1251ToUtf8(letters) + ", похожие на латинские: поиск в окне его не найдёт");
@@ -93,7 +95,9 @@ void CheckFile(int group, const std::string& path, std::vector<Finding>& out) {
       }
       rows.push_back(row);
     } while (!rtl::Eof(file));
-    if (rtl::TextAfterCtrlZ(file)) add(n, "after-eof", "после знака конца файла (Ctrl-Z) есть текст: он не читается");
+    // A Ctrl-Z that starts a line ends the file before ReadLn sees it: it stands on the next line.
+    const int ctrlZLine = file.CtrlZSeen ? n : n + 1;
+    if (rtl::TextAfterCtrlZ(file)) add(ctrlZLine, "after-eof", "после знака конца файла (Ctrl-Z) есть текст: он не читается");
     if (rtl::DetectedEncoding(file) == rtl::TextEncoding::Utf8)
       add(file.Decoder.DecidingLine(), "utf8",
           "файл в кодировке UTF-8, а не Windows-1251: классическое окно покажет его искажённым");
