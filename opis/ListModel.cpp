@@ -104,7 +104,14 @@ void ListModel::Recount() {
 
 void ListModel::Revalue() {
   value_.reset();
-  if (prices_) value_ = tally::Value(result_.TotalG, *prices_, payable_);
+  valueError_.clear();
+  if (!prices_) return;
+  try {
+    value_ = tally::Value(result_.TotalG, *prices_, payable_);
+  } catch (const tally::DecimalOverflow&) {
+    // Only absurd prices get here; the totals in mass stay right, the value is said to be out of reach.
+    valueError_ = QStringLiteral("стоимость не вычислить: число слишком велико");
+  }
 }
 
 QStringList ListModel::Unwritable() const {

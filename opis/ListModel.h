@@ -72,6 +72,7 @@ class ListModel : public QAbstractTableModel {
   bool SetPayable(const QString& percent, QString* error);
   QString PayableText() const;
   const std::optional<tally::Valuation>& Value() const { return value_; }
+  QString ValueError() const { return valueError_; }
   bool HasPrices() const { return prices_.has_value(); }
   QString PriceSource() const { return priceSource_; }
 
@@ -109,6 +110,7 @@ class ListModel : public QAbstractTableModel {
   QString priceSource_;
   tally::Decimal payable_ = tally::Decimal::FromInteger(100);
   std::optional<tally::Valuation> value_;
+  QString valueError_;
 };
 
 }  // namespace opis

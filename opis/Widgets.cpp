@@ -105,6 +105,8 @@ void TotalsBox::Show(const ListModel& model) {
     if (!value->Date.empty()) text += QStringLiteral(", цены на %1").arg(FromUtf8(value->Date));
     text += QStringLiteral(")");
     value_->setText(text);
+  } else if (!model.ValueError().isEmpty()) {
+    value_->setText(QStringLiteral("Стоимость: %1").arg(model.ValueError()));
   } else {
     value_->setText(QStringLiteral("Стоимость: цены не загружены (меню «Данные» → «Цены…»)"));
   }

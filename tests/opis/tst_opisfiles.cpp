@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QDate>
 #include <QFile>
+#include <QTextDocument>
 #include <QFileDialog>
 #include <QTimer>
 #include <QLineEdit>
@@ -17,6 +19,7 @@
 
 #include "Opis.h"
 #include "opis/ListModel.h"
+#include "opis/Report.h"
 #include "tally/ListParse.h"
 #include "tally/Tally.h"
 
@@ -130,6 +133,21 @@ void TestOpisFiles::csvExportReadBack() {
 void TestOpisFiles::otherExportsAndPdf() {
   Opis o;
   o.W()->AddText(QStringLiteral("КТ315Б 10\nК10-17 4\n"));
+  {
+    // The printed report: date, data folder, lines, totals, and what was left out, examples marked.
+    Opis withMore;
+    withMore.W()->AddText(QStringLiteral("КТ315Б 10\nД9Б 2\nнетакого 1\n"));
+    QTextDocument doc;
+    doc.setHtml(opis::ReportHtml(*withMore.W()->Model(), withMore.W()->DataFolder(), QString()));
+    const QString text = doc.toPlainText();
+    for (const QString& part : {QStringLiteral("Дата: %1").arg(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))),
+                                QStringLiteral("Данные: %1").arg(QDir::toNativeSeparators(withMore.W()->DataFolder())),
+                                QStringLiteral("КТ315Б"), QStringLiteral("Д9Б (пример)"), QStringLiteral("Итого, мг"),
+                                QStringLiteral("15,6"), QStringLiteral("Итого, г"), QStringLiteral("0,0156"),
+                                QStringLiteral("Не учтены в итоге (1)"), QStringLiteral("3. нетакого 1 — не найдена"),
+                                QStringLiteral("примерные цифры")})
+      QVERIFY2(text.contains(part), qPrintable(part + QStringLiteral(" not in:\n") + text));
+  }
   QVERIFY(o.W()->ExportTo(Here(QStringLiteral("б.csv")), ListModel::Gost));
   const QString gost = Opis::ReadCp1251(Here(QStringLiteral("б.csv")));
   QVERIFY2(gost.contains(QStringLiteral("КТ315Б")) && gost.contains(QStringLiteral("0,015")), qPrintable(gost));
