@@ -10,6 +10,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "rtl/FileCase.h"
 #include "rtl/NativePath.h"
 #include "rtl/SysUtils.h"
 
@@ -100,10 +101,19 @@ void AssignFile(TextFile& f, const AnsiString& name) {
 
 void Reset(TextFile& f) {
   CloseFile(f);
-  const std::string path = NativePath(f.Name);
+  std::string path = NativePath(f.Name);
   if (path.empty()) throw EInOutError(2);
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw EInOutError(OpenErrorCode(errno, path));
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int err = errno;
+  if (fd < 0 && err == ENOENT) {  // the name may differ only in case, as the classic system allowed
+    std::string matched = MatchCase(path);
+    if (matched != path) {
+      path = std::move(matched);
+      fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+      err = errno;
+    }
+  }
+  if (fd < 0) throw EInOutError(OpenErrorCode(err, path));
   struct stat st {};
   if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {  // open() lets a folder through
     ::close(fd);
