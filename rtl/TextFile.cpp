@@ -10,6 +10,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "rtl/Cp1251.h"
 #include "rtl/FileCase.h"
 #include "rtl/NativePath.h"
 #include "rtl/SysUtils.h"
@@ -97,11 +98,18 @@ void SetReadFunctionForTesting(ReadFunction fn) { g_read = fn ? fn : &::read; }
 void AssignFile(TextFile& f, const AnsiString& name) {
   CloseFile(f);
   f.Name = name;
+  f.NativeName.clear();
+}
+
+void AssignNativeFile(TextFile& f, const std::string& nativePath) {
+  CloseFile(f);
+  f.Name = Utf8ToCp1251(nativePath);
+  f.NativeName = nativePath;
 }
 
 void Reset(TextFile& f) {
   CloseFile(f);
-  std::string path = NativePath(f.Name);
+  std::string path = f.NativeName.empty() ? NativePath(f.Name) : f.NativeName;
   if (path.empty()) throw EInOutError(2);
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   int err = errno;
@@ -123,9 +131,16 @@ void Reset(TextFile& f) {
   if (!f.Buffer) f.Buffer = std::make_unique<char[]>(kBufferSize);
   f.Pos = f.Len = 0;
   f.AtEnd = false;
+  f.CtrlZSeen = false;
+  f.Decoder.Restart();
 }
 
 void ReadLn(TextFile& f, AnsiString& line) {
+  ReadRawLine(f, line);
+  f.Decoder.Decode(line);
+}
+
+void ReadRawLine(TextFile& f, AnsiString& line) {
   line.clear();
   if (f.Handle < 0) throw EInOutError(103);  // "file not open"
   for (;;) {
@@ -139,6 +154,9 @@ void ReadLn(TextFile& f, AnsiString& line) {
     const char stop = *p;
     if (stop == kCtrlZ) {
       f.AtEnd = true;
+      f.CtrlZSeen = true;
+      f.TailPos = f.Pos + 1;
+      f.TailLen = f.Len;
       f.Pos = f.Len;
       return;
     }
@@ -152,6 +170,33 @@ bool Eof(TextFile& f) {
   if (f.Handle < 0) throw EInOutError(103);
   if (f.Pos == f.Len && (f.AtEnd || !Fill(f))) return true;
   return f.Buffer[f.Pos] == kCtrlZ;
+}
+
+bool TextAfterCtrlZ(TextFile& f) {
+  if (f.Handle < 0) return false;
+  if (!f.CtrlZSeen && f.Pos < f.Len && f.Buffer[f.Pos] == kCtrlZ) {  // Eof saw it before ReadLn did
+    f.CtrlZSeen = true;
+    f.TailPos = f.Pos + 1;
+    f.TailLen = f.Len;
+    f.Pos = f.Len;
+    f.AtEnd = true;
+  }
+  if (!f.CtrlZSeen) return false;
+  const auto blank = [](char c) { return c == '\r' || c == '\n' || c == ' ' || c == '\t' || c == kCtrlZ; };
+  for (std::size_t i = f.TailPos; i < f.TailLen; ++i)
+    if (!blank(f.Buffer[i])) return true;
+  f.TailPos = f.TailLen = 0;
+  for (;;) {
+    const ssize_t n = g_read(f.Handle, f.Buffer.get(), kBufferSize);
+    if (n == 0) return false;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      CloseFile(f);
+      throw EInOutError(ReadFaultCode);
+    }
+    for (ssize_t i = 0; i < n; ++i)
+      if (!blank(f.Buffer[static_cast<std::size_t>(i)])) return true;
+  }
 }
 
 void CloseFile(TextFile& f) {

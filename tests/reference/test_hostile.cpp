@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"CtrlZFirstByte", [] { Write("\x1A|1||A|||||||\r\n"); }, 0, 0, ""},
         HostileCase{"EmptyFile", [] { Write(""); }, 0, 0, ""},
         HostileCase{"OnlyHeadings", [] { Write("Резисторы\r\n| № п/п | Наименование |\r\n-----+-----\r\n"_cp); }, 0, 0, ""},
-        HostileCase{"Utf8File", [] { Write("|1||МЛТ-0,25|1||||||\r\n"); }, 1, 0, "МЛТ-0,25"},  // shown as its bytes
+        HostileCase{"Utf8File", [] { Write("|1||МЛТ-0,25|1||||||\r\n"); }, 1, 0, "МЛТ-0,25"_cp},  // decoded
         HostileCase{"NameDiffersOnlyInCase", [] { TempDir::Write("данные/резисторы.txt", "|1||A|||||||\r\n"); }, -1, 2, ""},
         HostileCase{"DirectoryInPlaceOfTheFile", [] { std::filesystem::create_directories(kFile); }, -1, 5, ""},
         HostileCase{"FolderMissing", [] {}, -1, 3, ""}),

@@ -1,0 +1,5 @@
+#include "tally/AtomicWrite.h"
+
+namespace tally {
+void WriteFileAtomically(const std::string&, std::string_view) {}
+}  // namespace tally
