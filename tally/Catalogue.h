@@ -17,8 +17,8 @@ namespace tally {
 struct Entry {
   int Group = 0;  // tab index 1..8
   int Line = 0;   // 1-based physical line of the file
-  // Fields 1..10 as written: Fields[0] the running number, [1] the decimal number, [2] the name,
-  // [3..8] the metals, [9] the note.
+  // Fields 1..10 with spaces and tabs around them removed: Fields[0] the running number, [1] the
+  // decimal number, [2] the name, [3..8] the metals, [9] the note.
   std::array<std::string_view, 10> Fields;
   std::string_view Key;  // Key(name)
   bool Example = false;  // the note is exactly «пример»: invented figures
@@ -67,7 +67,8 @@ class Catalogue {
   const std::vector<CatalogueWarning>& Warnings() const { return warnings_; }
   const GroupFileState& File(int group) const { return files_[static_cast<std::size_t>(group - 1)]; }
 
-  // Entries whose key is exactly `key`, in catalogue order.
+  // Entries whose key is exactly `key`, in catalogue order. The first call builds an index (not
+  // safe to call from two threads at once).
   std::vector<const Entry*> WithKey(std::string_view key) const;
 
  private:
@@ -79,6 +80,9 @@ class Catalogue {
   std::array<GroupFileState, 8> files_{};
   mutable std::unordered_multimap<std::string_view, std::size_t> byKey_;
 };
+
+// Why a file could not be read, in Russian (UTF-8), from the reader's I/O error code.
+std::string ReadErrorReason(int code);
 
 // "Резисторы.txt:12" (UTF-8): the file's catalogue name and the line.
 std::string SourceOf(const Entry& e);

@@ -1,7 +1,131 @@
 #include "tally/Tally.h"
 
+#include <set>
+
+#include "rtl/Cp1251.h"
+#include "tally/Key.h"
+
 namespace tally {
-const char* FateName(Fate) { return ""; }
-Match MatchName(const Catalogue&, std::string_view, int) { return {}; }
-TallyResult Tally(const Catalogue&, const std::vector<ListLine>&) { return {}; }
+namespace {
+
+// Equal as numbers; no figure counts as 0. A bad figure equals only the same text.
+bool SameFigures(const Entry& a, const Entry& b) {
+  for (const Metal m : AllMetals) {
+    const Figure fa = a.FigureOf(m), fb = b.FigureOf(m);
+    if (fa.IsBad() || fb.IsBad()) {
+      if (!(fa.IsBad() && fb.IsBad() && a.FigureText(m) == b.FigureText(m))) return false;
+    } else if (fa.Count() != fb.Count()) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string BadFigureReason(const Entry& e) {
+  std::string metals;
+  for (const Metal m : AllMetals)
+    if (e.FigureOf(m).IsBad()) {
+      if (!metals.empty()) metals += ", ";
+      metals += std::string(Info(m).Russian) + " «" + rtl::Cp1251ToUtf8(e.FigureText(m)) + "»";
+    }
+  return "ошибка в цифрах записи " + SourceOf(e) + ": " + metals;
+}
+
+}  // namespace
+
+const char* FateName(Fate f) {
+  switch (f) {
+    case Fate::Matched: return "matched";
+    case Fate::Ambiguous: return "ambiguous";
+    case Fate::Unmatched: return "unmatched";
+    case Fate::Invalid: return "invalid";
+  }
+  return "";
+}
+
+Match MatchName(const Catalogue& catalogue, std::string_view cp1251Name, int group) {
+  Match out;
+  const std::string key = Key(cp1251Name);
+  if (key.empty()) {
+    out.fate = Fate::Invalid;
+    out.reason = "нет наименования";
+    return out;
+  }
+  std::vector<const Entry*> found = catalogue.WithKey(key);
+  if (group > 0) std::erase_if(found, [group](const Entry* e) { return e->Group != group; });
+
+  if (found.empty()) {
+    out.fate = Fate::Unmatched;
+    out.reason = group > 0 ? "нет в группе «" + GroupCaption(group) + "»" : "нет в справочнике";
+    std::set<std::string_view> seen;
+    for (const Entry& e : catalogue.Entries()) {
+      if (e.Key.empty() || seen.count(e.Key)) continue;
+      if (e.Key.find(key) != std::string_view::npos || std::string_view(key).find(e.Key) != std::string_view::npos) {
+        seen.insert(e.Key);
+        out.suggestions.push_back(&e);
+        if (out.suggestions.size() == MaxSuggestions) break;
+      }
+    }
+    return out;
+  }
+
+  bool allSame = true;
+  for (std::size_t i = 1; i < found.size() && allSame; ++i) allSame = SameFigures(*found[0], *found[i]);
+  if (!allSame) {
+    out.fate = Fate::Ambiguous;
+    bool sameGroupTwice = false;
+    for (std::size_t i = 0; i < found.size(); ++i)
+      for (std::size_t j = i + 1; j < found.size(); ++j)
+        sameGroupTwice = sameGroupTwice || (found[i]->Group == found[j]->Group && !SameFigures(*found[i], *found[j]));
+    out.reason = sameGroupTwice
+                     ? "в одной группе несколько записей с разными цифрами: данные нужно исправить"
+                     : "записи в разных группах с разными цифрами: укажите группу третьим полем";
+    out.candidates = std::move(found);
+    return out;
+  }
+
+  out.entry = found.front();
+  if (out.entry->HasBadFigure()) {
+    out.fate = Fate::Invalid;
+    out.reason = BadFigureReason(*out.entry);
+    return out;
+  }
+  out.fate = Fate::Matched;
+  return out;
+}
+
+TallyResult Tally(const Catalogue& catalogue, const std::vector<ListLine>& list) {
+  TallyResult result;
+  for (const ListLine& item : list) {
+    if (item.kind == ListLine::Blank || item.kind == ListLine::Comment) continue;
+    TallyLine line;
+    line.Line = item.Line;
+    line.Input = item.Input;
+    if (item.kind == ListLine::Invalid) {
+      line.match.fate = Fate::Invalid;
+      line.match.reason = item.Reason;
+    } else {
+      line.Quantity = item.Quantity;
+      line.match = MatchName(catalogue, item.Name, item.Group);
+    }
+    if (line.match.fate == Fate::Matched) {
+      const Entry& e = *line.match.entry;
+      line.Example = e.Example;
+      result.IncludesExamples = result.IncludesExamples || e.Example;
+      for (const Metal m : AllMetals) {
+        const std::size_t i = Index(m);
+        line.PerPiece[i] = e.FigureOf(m);
+        line.TotalMg[i] = line.PerPiece[i].Count() * item.Quantity;
+        result.TotalMg[i] += line.TotalMg[i];
+      }
+    } else {
+      ++result.LeftOut;
+      if (line.match.entry) line.Example = line.match.entry->Example;
+    }
+    result.Lines.push_back(std::move(line));
+  }
+  for (std::size_t i = 0; i < MetalCount; ++i) result.TotalG[i] = result.TotalMg[i].DividedByPow10(3);
+  return result;
+}
+
 }  // namespace tally
