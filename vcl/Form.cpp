@@ -1,14 +1,60 @@
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "rtl/Cp1251.h"
 #include "vcl/Forms.h"
+#include "vcl/qt/X11.h"
+
+namespace {
+// A form's widget is a plain QWidget, which Qt reports as a filler: to a screen reader it is a window.
+QAccessibleInterface* FormAccessible(const QString& className, QObject* object) {
+  if (className != QLatin1String("QWidget") || !object->isWidgetType()) return nullptr;
+  auto* w = static_cast<QWidget*>(object);
+  if (!w->isWindow() || !dynamic_cast<TForm*>(TControl::FromWidget(w))) return nullptr;
+  return new QAccessibleWidget(w, QAccessible::Window);
+}
+
+// Qt gives the focus to the control under any mouse button; a classic control takes it on a left
+// press only (a right press on a button leaves the search field its focus). Watches the form's
+// window, which sees a press before Qt hands out the focus.
+class PressFocusFilter final : public QObject {
+ public:
+  explicit PressFocusFilter(QWidget* form) : QObject(form), form_(form) {}
+
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() != QEvent::MouseButtonPress && e->type() != QEvent::MouseButtonDblClick) return false;
+    const auto* me = static_cast<QMouseEvent*>(e);
+    if (me->button() == Qt::LeftButton) return false;
+    QWidget* target = form_->childAt(me->position().toPoint());
+    std::vector<std::pair<QPointer<QWidget>, Qt::FocusPolicy>> saved;
+    for (QWidget* w = target ? target : form_; w; w = w->isWindow() ? nullptr : w->parentWidget())
+      if (w->focusPolicy() & Qt::ClickFocus) {
+        saved.emplace_back(w, w->focusPolicy());
+        w->setFocusPolicy(Qt::FocusPolicy(w->focusPolicy() & ~Qt::ClickFocus));
+      }
+    if (saved.empty()) return false;
+    static_cast<QObject*>(watched)->event(e);  // delivered now, while no control takes the click focus
+    for (const auto& [w, policy] : saved)
+      if (w) w->setFocusPolicy(policy);
+    return true;
+  }
+
+ private:
+  QWidget* form_;
+};
+
+}  // namespace
 
 TForm::TForm(TComponent* AOwner)
     : TWinControl(AOwner),
@@ -23,8 +69,14 @@ TForm::TForm(TComponent* AOwner)
       KeyPreview([this] { return keyPreview_; }, [this](const bool& v) { keyPreview_ = v; }),
       Icon([this] { return icon_.get(); }, nullptr),
       icon_(std::make_unique<TIcon>()) {
+  static const bool factoryInstalled = [] {
+    QAccessible::installFactory(&FormAccessible);
+    return true;
+  }();
+  (void)factoryInstalled;
   StoreVisible(false);
   SetWidget(new QWidget(nullptr, Qt::Window));
+  pressFilter_ = new PressFocusFilter(Widget());
   icon_->OnChange = [this] { Widget()->setWindowIcon(icon_->Icon()); };
 }
 
@@ -70,6 +122,12 @@ void TForm::SetClientSize(int w, int h) {
   if (ResizeLog) ResizeLog->push_back(QSize(w, h));
   ApplyGeometry();
   Realign();
+  // As with the classic window, a size set by program shows at once, drawn at the new size, even
+  // when no event is handled until the handler ends (the exit's shrinking loop).
+  if (Widget()->isVisible()) {
+    Widget()->repaint();
+    vcl::qt::SyncDisplay();
+  }
 }
 
 void TForm::ApplyGeometry() {
@@ -87,7 +145,18 @@ void TForm::CentreOnScreen() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen) return;
   const QSize s = screen->geometry().size();
-  Widget()->move(std::max(0, (s.width() - GetWidth()) / 2), std::max(0, (s.height() - GetHeight()) / 2));
+  centredAt_ = QPoint(std::max(0, (s.width() - GetWidth()) / 2), std::max(0, (s.height() - GetHeight()) / 2));
+  Widget()->move(centredAt_);
+}
+
+// The first centring had to guess the frame; once the window manager tells the real one, the
+// window is centred on that, unless it was moved meanwhile.
+void TForm::CentreOnRealFrame() {
+  if (!centrePending_) return;
+  const QWindow* handle = Widget()->windowHandle();
+  if (!handle || handle->frameMargins().isNull()) return;
+  centrePending_ = false;
+  if (Widget()->pos() == centredAt_) CentreOnScreen();
 }
 
 void TForm::SetPosition(TPosition p) {
@@ -112,10 +181,11 @@ void TForm::SetVisible(bool value) {
   const bool centre = first && position_ == poScreenCenter;
   if (first) ApplyColor();
   if (centre) CentreOnScreen();
-  const QMargins guessed = Frame();
   Widget()->show();
+  if (QWindow* handle = Widget()->windowHandle()) handle->installEventFilter(pressFilter_);
   if (centre) {
-    if (Frame() != guessed) CentreOnScreen();  // the real frame is known now
+    centrePending_ = true;
+    CentreOnRealFrame();  // the real frame may be known already
     position_ = poDesigned;
   }
   shownOnce_ = true;
@@ -151,7 +221,11 @@ bool TForm::WidgetEvent(QWidget* w, QEvent* e) {
     case QEvent::WindowActivate:
       RunActivate();
       return false;
+    case QEvent::Move:
+      CentreOnRealFrame();
+      return false;
     case QEvent::Resize: {
+      CentreOnRealFrame();
       const QSize s = static_cast<QResizeEvent*>(e)->size();
       if (s != QSize(clientWidth_, clientHeight_)) {  // resized by the user or the window manager
         clientWidth_ = s.width();
