@@ -2,15 +2,12 @@
 #include <QAccessibleWidget>
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QMouseEvent>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
-#include <utility>
-#include <vector>
 
 #include "rtl/Cp1251.h"
 #include "vcl/Forms.h"
@@ -24,35 +21,6 @@ QAccessibleInterface* FormAccessible(const QString& className, QObject* object) 
   if (!w->isWindow() || !dynamic_cast<TForm*>(TControl::FromWidget(w))) return nullptr;
   return new QAccessibleWidget(w, QAccessible::Window);
 }
-
-// Qt gives the focus to the control under any mouse button; a classic control takes it on a left
-// press only (a right press on a button leaves the search field its focus). Watches the form's
-// window, which sees a press before Qt hands out the focus.
-class PressFocusFilter final : public QObject {
- public:
-  explicit PressFocusFilter(QWidget* form) : QObject(form), form_(form) {}
-
-  bool eventFilter(QObject* watched, QEvent* e) override {
-    if (e->type() != QEvent::MouseButtonPress && e->type() != QEvent::MouseButtonDblClick) return false;
-    const auto* me = static_cast<QMouseEvent*>(e);
-    if (me->button() == Qt::LeftButton) return false;
-    QWidget* target = form_->childAt(me->position().toPoint());
-    std::vector<std::pair<QPointer<QWidget>, Qt::FocusPolicy>> saved;
-    for (QWidget* w = target ? target : form_; w; w = w->isWindow() ? nullptr : w->parentWidget())
-      if (w->focusPolicy() & Qt::ClickFocus) {
-        saved.emplace_back(w, w->focusPolicy());
-        w->setFocusPolicy(Qt::FocusPolicy(w->focusPolicy() & ~Qt::ClickFocus));
-      }
-    if (saved.empty()) return false;
-    static_cast<QObject*>(watched)->event(e);  // delivered now, while no control takes the click focus
-    for (const auto& [w, policy] : saved)
-      if (w) w->setFocusPolicy(policy);
-    return true;
-  }
-
- private:
-  QWidget* form_;
-};
 
 }  // namespace
 
@@ -76,7 +44,6 @@ TForm::TForm(TComponent* AOwner)
   (void)factoryInstalled;
   StoreVisible(false);
   SetWidget(new QWidget(nullptr, Qt::Window));
-  pressFilter_ = new PressFocusFilter(Widget());
   icon_->OnChange = [this] { Widget()->setWindowIcon(icon_->Icon()); };
 }
 
@@ -182,7 +149,6 @@ void TForm::SetVisible(bool value) {
   if (first) ApplyColor();
   if (centre) CentreOnScreen();
   Widget()->show();
-  if (QWindow* handle = Widget()->windowHandle()) handle->installEventFilter(pressFilter_);
   if (centre) {
     centrePending_ = true;
     CentreOnRealFrame();  // the real frame may be known already

@@ -174,7 +174,6 @@ class TForm : public TWinControl {
   bool closing_ = false;
   bool centrePending_ = false;  // centred on a guessed frame, the real one not known yet
   QPoint centredAt_;
-  QObject* pressFilter_ = nullptr;
 };
 
 class TScreen : public TObject {

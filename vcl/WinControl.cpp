@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QWidget>
 #include <algorithm>
@@ -33,12 +34,13 @@ TWinControl::~TWinControl() {
   controls_.clear();
 }
 
+// Qt would hand the focus to a control under any mouse button; the classic controls take it on a
+// left press only (a right press on a button leaves the search field its focus). So Qt's click
+// focus stays off and WidgetEvent gives the focus on a left press.
 void TWinControl::ApplyTabStop() {
   QWidget* w = FocusWidget();
   if (!w) return;
-  if (!TakesFocus()) w->setFocusPolicy(Qt::NoFocus);
-  else if (tabStopSet_ ? tabStop_ : true) w->setFocusPolicy(Qt::StrongFocus);
-  else w->setFocusPolicy(Qt::ClickFocus);
+  w->setFocusPolicy(TakesFocus() && (tabStopSet_ ? tabStop_ : true) ? Qt::TabFocus : Qt::NoFocus);
 }
 
 void TWinControl::InsertControl(TControl* child) {
@@ -208,6 +210,13 @@ bool TWinControl::WidgetEvent(QWidget* w, QEvent* e) {
       e->accept();
       return true;
     }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+      if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton && TakesFocus()) {
+        QWidget* f = FocusWidget();
+        if (f && f->isEnabled() && !f->hasFocus()) f->setFocus(Qt::MouseFocusReason);
+      }
+      return TControl::WidgetEvent(w, e);
     case QEvent::FocusIn:
     case QEvent::FocusOut: {
       const auto reason = static_cast<QFocusEvent*>(e)->reason();
