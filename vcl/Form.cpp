@@ -21,7 +21,6 @@ QAccessibleInterface* FormAccessible(const QString& className, QObject* object) 
   if (!w->isWindow() || !dynamic_cast<TForm*>(TControl::FromWidget(w))) return nullptr;
   return new QAccessibleWidget(w, QAccessible::Window);
 }
-
 }  // namespace
 
 TForm::TForm(TComponent* AOwner)

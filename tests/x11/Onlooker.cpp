@@ -1,7 +1,5 @@
 #include "Onlooker.h"
 
-#include <QImage>  // before Xlib, whose macros clash with Qt
-
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <algorithm>
@@ -36,12 +34,6 @@ bool Onlooker::Uniform(unsigned long window, QSize size, QRgb colour, QString* w
         ok = false;
       }
     }
-  if (!ok && qEnvironmentVariableIsSet("ONLOOKER_DUMP")) {
-    QImage out(w, h, QImage::Format_RGB32);
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) out.setPixel(x, y, QRgb(XGetPixel(img, x, y)));
-    out.save(qEnvironmentVariable("ONLOOKER_DUMP"));
-  }
   XDestroyImage(img);
   return ok;
 }
