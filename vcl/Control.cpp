@@ -89,9 +89,7 @@ TControl::TControl(TComponent* AOwner)
       Cursor([this] { return cursor_; },
              [this](const TCursor& v) {
                cursor_ = v;
-               if (!widget_) return;
-               if (v == crDefault) widget_->unsetCursor();
-               else widget_->setCursor(CursorShape(v));
+               ApplyCursor();
              }),
       font_(std::make_unique<TFont>()) {
   font_->OnChange = [this] { FontObjectChanged(); };
@@ -137,7 +135,10 @@ void TControl::SetWidget(QWidget* widget) {
   Hook(widget);
   widget->setObjectName(QString::fromStdU16String(rtl::Cp1251ToUtf16(GetName())));
   widget->setEnabled(enabled_);
-  if (cursor_ != crDefault) widget->setCursor(CursorShape(cursor_));
+  // A Qt cursor passes to child widgets; a classic control shows its own kind's cursor unless its
+  // Cursor says otherwise: the arrow, or the I-beam its widget chose (a text field).
+  defaultCursor_ = widget->testAttribute(Qt::WA_SetCursor) ? widget->cursor().shape() : Qt::ArrowCursor;
+  ApplyCursor();
   ApplyFont();
   if (colorSet_) ApplyColor();
   ApplyGeometry();
@@ -146,6 +147,10 @@ void TControl::SetWidget(QWidget* widget) {
 }
 
 void TControl::HookWidget(QWidget* inner) { Hook(inner); }
+
+void TControl::ApplyCursor() {
+  if (widget_) widget_->setCursor(cursor_ == crDefault ? Qt::CursorShape(defaultCursor_) : CursorShape(cursor_));
+}
 
 void TControl::SetName(const AnsiString& value) {
   TComponent::SetName(value);

@@ -22,9 +22,9 @@ TStringGrid::TStringGrid(TComponent* AOwner)
                   if (v != 0) throw EInvalidGridOperation("Fixed columns are not supported");
                 }),
       DefaultRowHeight([this] { return view_->rowHeight(); }, [this](const int& v) { view_->setRowHeight(std::max(v, 1)); }),
-      DefaultColWidth([this] { return view_->horizontalHeader()->defaultSectionSize(); },
+      DefaultColWidth([this] { return view_->defaultColumnWidth(); },
                       // Resets every column to the new width, as the classic grid does.
-                      [this](const int& v) { view_->horizontalHeader()->setDefaultSectionSize(std::max(v, 0)); }),
+                      [this](const int& v) { view_->setDefaultColumnWidth(std::max(v, 0)); }),
       Options([this] { return options_; }, [this](const TGridOptions& v) { SetOptions(v); }),
       ScrollBars([this] { return scrollBars_; }, [this](const TScrollStyle& v) { SetScrollBars(v); }),
       BorderStyle([this] { return borderStyle_; }, [this](const TBorderStyle& v) { SetBorderStyle(v); }),
@@ -33,7 +33,7 @@ TStringGrid::TStringGrid(TComponent* AOwner)
   model_ = new vcl::qt::GridModel();
   view_ = new vcl::qt::GridView(model_);
   model_->setParent(view_);
-  view_->horizontalHeader()->setDefaultSectionSize(64);
+  view_->setDefaultColumnWidth(64);
   model_->setGridColCount(5);
   model_->setGridRowCount(5);
   model_->publish();
@@ -64,12 +64,12 @@ void TStringGrid::SetCell(int col, int row, std::string_view text) {
 
 int TStringGrid::GetColWidth(int col) const {
   CheckCol(col);
-  return view_->horizontalHeader()->sectionSize(col);
+  return view_->columnWidth(col);
 }
 
 void TStringGrid::SetColWidth(int col, int width) {
   CheckCol(col);
-  view_->horizontalHeader()->resizeSection(col, std::max(width, 0));
+  view_->setColumnWidth(col, std::max(width, 0));
 }
 
 void TStringGrid::SetColCount(int count) {
@@ -92,7 +92,7 @@ void TStringGrid::SetOptions(TGridOptions options) {
   options_ = options;
   // Qt draws the lines between cells in both directions or in none; the header row always has
   // its section edges.
-  view_->setShowGrid(options.Contains(goVertLine) || options.Contains(goHorzLine));
+  view_->setGridLines(options.Contains(goVertLine) || options.Contains(goHorzLine));
   view_->setSelectionMode(options.Contains(goRangeSelect) ? QAbstractItemView::ExtendedSelection
                                                           : QAbstractItemView::SingleSelection);
   view_->setSelectionBehavior(options.Contains(goRowSelect) ? QAbstractItemView::SelectRows
