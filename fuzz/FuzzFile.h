@@ -8,6 +8,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include "rtl/Cp1251.h"
+#include "rtl/Encoding.h"
+
 namespace fuzz {
 
 // A file under /dev/shm (or /tmp) named per process; rewritten for every input.
@@ -45,6 +48,33 @@ inline std::vector<std::string> ModelLines(std::string_view in) {
     }
     cur += c;
   }
+}
+
+// The encoding rule written plainly: a byte order mark, or a first line with high bytes that is valid
+// UTF-8 holding a Cyrillic letter (U+0400..U+04FF), makes the text UTF-8; valid UTF-8 lines of it
+// are turned into CP1251, other lines stay as they are.
+inline std::vector<std::string> ModelDecoded(std::vector<std::string> lines) {
+  bool decided = false, utf8 = false;
+  if (!lines.empty() && lines[0].rfind("\xEF\xBB\xBF", 0) == 0) {
+    lines[0].erase(0, 3);
+    decided = utf8 = true;
+  }
+  for (std::string& l : lines) {
+    bool high = false, cyrillic = false;
+    for (char c : l) {
+      const auto b = static_cast<unsigned char>(c);
+      high = high || b >= 0x80;
+      cyrillic = cyrillic || (b >= 0xD0 && b <= 0xD3);
+    }
+    if (!high) continue;
+    const bool valid = rtl::IsValidUtf8(l);
+    if (!decided) {
+      decided = true;
+      utf8 = valid && cyrillic;
+    }
+    if (utf8 && valid) l = rtl::Utf8ToCp1251(l);
+  }
+  return lines;
 }
 
 inline bool ModelIsData(std::string_view line) {

@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::vector<std::vector<std::string>> expected;
   bool anyData = false;
-  for (const std::string& line : fuzz::ModelLines(file)) {
+  for (const std::string& line : fuzz::ModelDecoded(fuzz::ModelLines(file))) {
     if (!fuzz::ModelIsData(line)) continue;
     anyData = true;
     const auto f = fuzz::ModelFields(line);

@@ -11,7 +11,7 @@ using namespace reference;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view in(reinterpret_cast<const char*>(data), size);
   fuzz::WriteScratch(in);
-  const std::vector<std::string> expected = fuzz::ModelLines(in);
+  const std::vector<std::string> expected = fuzz::ModelDecoded(fuzz::ModelLines(in));
 
   rtl::TextFile f;
   rtl::AssignFile(f, fuzz::ScratchPath());

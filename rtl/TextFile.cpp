@@ -11,6 +11,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "rtl/Cp1251.h"
+#include "rtl/FileCase.h"
 #include "rtl/NativePath.h"
 #include "rtl/SysUtils.h"
 
@@ -31,11 +33,15 @@ bool ContainingFolderExists(const std::string& path) {
   return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// One read into the buffer, through the test's source while one is in place.
+ssize_t ReadInto(TextFile& f) {
+  return g_read ? g_read(f.Handle, f.Buffer.get(), kBufferSize) : ::read(f.Handle, f.Buffer.get(), kBufferSize);
+}
+
 // Refills the buffer; false at the physical end. A failing read closes the file and raises.
 bool Fill(TextFile& f) {
   for (;;) {
-    const ssize_t n =
-        g_read ? g_read(f.Handle, f.Buffer.get(), kBufferSize) : ::read(f.Handle, f.Buffer.get(), kBufferSize);
+    const ssize_t n = ReadInto(f);
     if (n > 0) {
       f.Pos = 0;
       f.Len = static_cast<std::size_t>(n);
@@ -100,17 +106,30 @@ ReadFunction ExchangeReadFunction(ReadFunction fn) { return std::exchange(g_read
 void AssignFile(TextFile& f, const AnsiString& name) {
   CloseFile(f);
   f.Name = name;
+  f.NativeName.clear();
+}
+
+void AssignNativeFile(TextFile& f, const std::string& nativePath) {
+  CloseFile(f);
+  f.Name = Utf8ToCp1251(nativePath);
+  f.NativeName = nativePath;
 }
 
 void Reset(TextFile& f) {
   CloseFile(f);
-  const std::string path = NativePath(f.Name);
+  std::string path = f.NativeName.empty() ? NativePath(f.Name) : f.NativeName;
   if (path.empty()) throw EInOutError(2);
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    const int err = errno;
-    throw EInOutError(OpenErrorCode(err, err != ENOENT || ContainingFolderExists(path)));
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int err = errno;
+  if (fd < 0 && err == ENOENT) {  // the name may differ only in case, as the classic system allowed
+    std::string matched = MatchCase(path);
+    if (matched != path) {
+      path = std::move(matched);
+      fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+      err = errno;
+    }
   }
+  if (fd < 0) throw EInOutError(OpenErrorCode(err, err != ENOENT || ContainingFolderExists(path)));
   struct stat st {};
   if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {  // open() lets a folder through
     ::close(fd);
@@ -120,9 +139,16 @@ void Reset(TextFile& f) {
   if (!f.Buffer) f.Buffer = std::make_unique<char[]>(kBufferSize);
   f.Pos = f.Len = 0;
   f.AtEnd = false;
+  f.CtrlZSeen = false;
+  f.Decoder.Restart();
 }
 
 void ReadLn(TextFile& f, AnsiString& line) {
+  ReadRawLine(f, line);
+  f.Decoder.Decode(line);
+}
+
+void ReadRawLine(TextFile& f, AnsiString& line) {
   line.clear();
   if (f.Handle < 0) throw EInOutError(103);  // "file not open"
   for (;;) {
@@ -136,6 +162,9 @@ void ReadLn(TextFile& f, AnsiString& line) {
     const char stop = *p;
     if (stop == kCtrlZ) {
       f.AtEnd = true;
+      f.CtrlZSeen = true;
+      f.TailPos = f.Pos + 1;
+      f.TailLen = f.Len;
       f.Pos = f.Len;
       return;
     }
@@ -149,6 +178,33 @@ bool Eof(TextFile& f) {
   if (f.Handle < 0) throw EInOutError(103);
   if (f.Pos == f.Len && (f.AtEnd || !Fill(f))) return true;
   return f.Buffer[f.Pos] == kCtrlZ;
+}
+
+bool TextAfterCtrlZ(TextFile& f) {
+  if (f.Handle < 0) return false;
+  if (!f.CtrlZSeen && f.Pos < f.Len && f.Buffer[f.Pos] == kCtrlZ) {  // Eof saw it before ReadLn did
+    f.CtrlZSeen = true;
+    f.TailPos = f.Pos + 1;
+    f.TailLen = f.Len;
+    f.Pos = f.Len;
+    f.AtEnd = true;
+  }
+  if (!f.CtrlZSeen) return false;
+  const auto blank = [](char c) { return c == '\r' || c == '\n' || c == ' ' || c == '\t' || c == kCtrlZ; };
+  for (std::size_t i = f.TailPos; i < f.TailLen; ++i)
+    if (!blank(f.Buffer[i])) return true;
+  f.TailPos = f.TailLen = 0;
+  for (;;) {
+    const ssize_t n = ReadInto(f);
+    if (n == 0) return false;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      CloseFile(f);
+      throw EInOutError(ReadFaultCode);
+    }
+    for (ssize_t i = 0; i < n; ++i)
+      if (!blank(f.Buffer[static_cast<std::size_t>(i)])) return true;
+  }
 }
 
 void CloseFile(TextFile& f) {

@@ -1,0 +1,198 @@
+#include "tally/Decimal.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace tally {
+namespace {
+
+__extension__ typedef unsigned __int128 UInt128;
+
+constexpr Int128 Pow10(int k) {
+  Int128 p = 1;
+  for (int i = 0; i < k; ++i) p *= 10;
+  return p;
+}
+
+constexpr Int128 kOneUnits = Pow10(Decimal::Scale);
+
+UInt128 Magnitude(Int128 v) { return v < 0 ? UInt128(0) - UInt128(v) : UInt128(v); }
+
+// Numbers of any length as base-10^9 limbs, least significant first; only what the money product
+// needs.
+using Limbs = std::vector<std::uint64_t>;
+constexpr std::uint64_t kLimb = 1'000'000'000;
+
+Limbs ToLimbs(UInt128 v) {
+  Limbs out;
+  while (v != 0) {
+    out.push_back(static_cast<std::uint64_t>(v % kLimb));
+    v /= kLimb;
+  }
+  return out;
+}
+
+Limbs Multiply(const Limbs& a, const Limbs& b) {
+  if (a.empty() || b.empty()) return {};
+  Limbs out(a.size() + b.size(), 0);
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    std::uint64_t carry = 0;
+    for (std::size_t j = 0; j < b.size() || carry; ++j) {
+      const UInt128 cur = UInt128(out[i + j]) + UInt128(a[i]) * (j < b.size() ? b[j] : 0) + carry;
+      out[i + j] = static_cast<std::uint64_t>(cur % kLimb);
+      carry = static_cast<std::uint64_t>(cur / kLimb);
+    }
+  }
+  while (!out.empty() && out.back() == 0) out.pop_back();
+  return out;
+}
+
+}  // namespace
+
+std::optional<Decimal> Decimal::Parse(std::string_view text, int maxDecimals) {
+  maxDecimals = std::min(maxDecimals, Scale);
+  std::size_t i = 0;
+  const bool negative = !text.empty() && text[0] == '-';
+  if (negative) ++i;
+  Int128 whole = 0;
+  Int128 fraction = 0;
+  int decimals = 0;
+  int digits = 0;
+  bool separator = false;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == ',' || c == '.') {
+      if (separator) return std::nullopt;
+      separator = true;
+      continue;
+    }
+    if (c < '0' || c > '9') return std::nullopt;
+    ++digits;
+    if (separator) {
+      if (++decimals > maxDecimals) return std::nullopt;
+      fraction = fraction * 10 + (c - '0');
+    } else if (__builtin_mul_overflow(whole, 10, &whole) || __builtin_add_overflow(whole, c - '0', &whole)) {
+      return std::nullopt;
+    }
+  }
+  if (digits == 0) return std::nullopt;
+  Int128 units;
+  if (__builtin_mul_overflow(whole, kOneUnits, &units) ||
+      __builtin_add_overflow(units, fraction * Pow10(Scale - decimals), &units))
+    return std::nullopt;
+  return Decimal(negative ? -units : units);
+}
+
+std::string Decimal::ToString(char decimalMark) const { return ToString(decimalMark, 0); }
+
+std::string Decimal::ToString(char decimalMark, int minDecimals) const {
+  const UInt128 m = Magnitude(units_);
+  UInt128 whole = m / UInt128(kOneUnits);
+  UInt128 fraction = m % UInt128(kOneUnits);
+  std::string intDigits;
+  do {
+    intDigits += static_cast<char>('0' + static_cast<int>(whole % 10));
+    whole /= 10;
+  } while (whole != 0);
+  std::reverse(intDigits.begin(), intDigits.end());
+  std::string fracDigits(Scale, '0');
+  for (int k = Scale - 1; k >= 0; --k) {
+    fracDigits[static_cast<std::size_t>(k)] = static_cast<char>('0' + static_cast<int>(fraction % 10));
+    fraction /= 10;
+  }
+  std::size_t keep = fracDigits.size();
+  while (keep > static_cast<std::size_t>(std::max(minDecimals, 0)) && fracDigits[keep - 1] == '0') --keep;
+  std::string out = units_ < 0 ? "-" : "";
+  out += intDigits;
+  if (keep > 0) {
+    out += decimalMark;
+    out.append(fracDigits, 0, keep);
+  }
+  return out;
+}
+
+Decimal Decimal::Abs() const {
+  if (units_ >= 0) return *this;
+  Int128 out;
+  if (__builtin_sub_overflow(Int128(0), units_, &out)) throw DecimalOverflow();
+  return Decimal(out);
+}
+
+int Decimal::Decimals() const {
+  Int128 fraction = units_ % kOneUnits;
+  if (fraction == 0) return 0;
+  int decimals = Scale;
+  while (fraction % 10 == 0) {
+    fraction /= 10;
+    --decimals;
+  }
+  return decimals;
+}
+
+Decimal operator+(Decimal a, Decimal b) {
+  Int128 out;
+  if (__builtin_add_overflow(a.units_, b.units_, &out)) throw DecimalOverflow();
+  return Decimal(out);
+}
+
+Decimal operator-(Decimal a, Decimal b) {
+  Int128 out;
+  if (__builtin_sub_overflow(a.units_, b.units_, &out)) throw DecimalOverflow();
+  return Decimal(out);
+}
+
+Decimal operator*(Decimal a, std::int64_t n) {
+  Int128 out;
+  if (__builtin_mul_overflow(a.units_, Int128(n), &out)) throw DecimalOverflow();
+  return Decimal(out);
+}
+
+Decimal Decimal::DividedByPow10(int k) const {
+  if (k <= 0) return MultipliedByPow10(-k);
+  if (k > 38) return Decimal();
+  const UInt128 divisor = UInt128(Pow10(k));
+  const UInt128 m = Magnitude(units_);
+  UInt128 q = m / divisor;
+  if ((m % divisor) * 2 >= divisor) ++q;
+  const Int128 out = Int128(q);
+  return Decimal(units_ < 0 ? -out : out);
+}
+
+Decimal Decimal::MultipliedByPow10(int k) const {
+  Int128 out = units_;
+  for (int i = 0; i < k; ++i)
+    if (__builtin_mul_overflow(out, 10, &out)) throw DecimalOverflow();
+  return Decimal(out);
+}
+
+Decimal MoneyValue(Decimal grams, Decimal pricePerGram, Decimal percent) {
+  // Kopecks = grams × price × percent (the /100 of the percent and the ×100 of kopecks cancel),
+  // so in units: G·P·Y / 10^36, i.e. the product's four lowest base-10^9 limbs dropped.
+  const Limbs product = Multiply(Multiply(ToLimbs(Magnitude(grams.Units())), ToLimbs(Magnitude(pricePerGram.Units()))),
+                                 ToLimbs(Magnitude(percent.Units())));
+  static_assert(3 * Decimal::Scale == 36);
+  UInt128 kopecks = 0;
+  for (std::size_t i = product.size(); i-- > 4;) {
+    if (kopecks > (~UInt128(0) >> 2) / kLimb) throw DecimalOverflow();
+    kopecks = kopecks * kLimb + product[i];
+  }
+  if (product.size() > 3 && product[3] >= kLimb / 2) ++kopecks;  // half up, once
+  if (kopecks > UInt128(~UInt128(0) >> 2) / UInt128(Pow10(Decimal::Scale - 2))) throw DecimalOverflow();
+  const Int128 units = Int128(kopecks) * Pow10(Decimal::Scale - 2);
+  const bool negative = (grams.Sign() * pricePerGram.Sign() * percent.Sign()) < 0;
+  return Decimal::FromUnits(negative ? -units : units);
+}
+
+Figure ParseFigure(std::string_view text) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  if (text.empty()) return {};
+  const auto value = Decimal::Parse(text, FigureMaxDecimals);
+  if (!value || value->Abs() > FigureLimitMg) return {Figure::Bad, Decimal()};
+  return {Figure::Number, *value};
+}
+
+}  // namespace tally

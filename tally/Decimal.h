@@ -1,0 +1,85 @@
+#pragma once
+// Exact decimal numbers for masses and money: a whole number of 10^-12 units in 128 bits.
+// Twelve decimals hold a figure of nine decimals in milligrams turned into grams without loss.
+// Nothing overflows silently: arithmetic that would leave the range throws DecimalOverflow.
+#include <compare>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace tally {
+
+__extension__ typedef __int128 Int128;
+
+struct DecimalOverflow : std::overflow_error {
+  DecimalOverflow() : std::overflow_error("decimal overflow") {}
+};
+
+class Decimal {
+ public:
+  static constexpr int Scale = 12;  // decimals kept
+
+  constexpr Decimal() = default;
+  static constexpr Decimal FromInteger(std::int64_t n) { return Decimal(Int128(n) * kOne); }
+  static constexpr Decimal FromUnits(Int128 units) { return Decimal(units); }
+
+  // "-12,5", "0.001", "7", ",5", "5." (no spaces, at most one ',' or '.', at least one digit, at
+  // most `maxDecimals` decimals, at most `Scale`). nullopt for anything else or out of range.
+  static std::optional<Decimal> Parse(std::string_view text, int maxDecimals = Scale);
+
+  // Plain notation, no rounding, trailing zeros trimmed: "0", "-0,5", "1234,0015".
+  std::string ToString(char decimalMark = '.') const;
+  // At least `minDecimals` decimals shown (money: 2 gives "12,30"); never rounds.
+  std::string ToString(char decimalMark, int minDecimals) const;
+
+  Int128 Units() const { return units_; }
+  bool IsZero() const { return units_ == 0; }
+  int Sign() const { return units_ < 0 ? -1 : units_ > 0 ? 1 : 0; }
+  Decimal Abs() const;
+  // How many decimals it needs (0..Scale).
+  int Decimals() const;
+
+  friend Decimal operator+(Decimal a, Decimal b);
+  friend Decimal operator-(Decimal a, Decimal b);
+  Decimal& operator+=(Decimal b) { return *this = *this + b; }
+  friend Decimal operator*(Decimal a, std::int64_t n);  // exact
+  // Divided by 10^k; exact when the digits allow, else rounded half away from zero at Scale.
+  Decimal DividedByPow10(int k) const;
+  // Multiplied by 10^k (k >= 0), checked.
+  Decimal MultipliedByPow10(int k) const;
+
+  friend constexpr auto operator<=>(Decimal a, Decimal b) = default;
+  friend constexpr bool operator==(Decimal a, Decimal b) = default;
+
+ private:
+  static constexpr Int128 kOne = 1'000'000'000'000;
+  constexpr explicit Decimal(Int128 units) : units_(units) {}
+  Int128 units_ = 0;
+};
+
+// grams × price per gram × percent / 100, rounded once to kopecks, half away from zero (half up
+// for the usual positive amounts). The product is formed exactly, however long, before rounding.
+Decimal MoneyValue(Decimal grams, Decimal pricePerGram, Decimal percent);
+
+// A metal figure from a data file, in mg per piece: an optional minus, digits with at most one
+// ',' or '.', spaces around allowed. Empty (or only spaces) is no figure; more than 9 decimals,
+// more than 1,000,000 mg or any other text is a bad figure.
+struct Figure {
+  enum Kind { None, Number, Bad };
+  Kind kind = None;
+  Decimal value;  // 0 unless Number
+
+  bool IsBad() const { return kind == Bad; }
+  // What it counts as: its value, 0 for no figure. Meaningless for a bad figure.
+  Decimal Count() const { return value; }
+  friend bool operator==(const Figure&, const Figure&) = default;
+};
+
+inline constexpr int FigureMaxDecimals = 9;
+inline const Decimal FigureLimitMg = Decimal::FromInteger(1'000'000);
+
+Figure ParseFigure(std::string_view text);
+
+}  // namespace tally

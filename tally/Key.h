@@ -1,0 +1,20 @@
+#pragma once
+// One lookup key for a part name, blind to alphabet and spelling, for names typed and names in the
+// data files alike: "кт 315б", "KT315Б" and "КТ-315Б" have one key.
+//
+// Latin and Cyrillic letters in upper case, Ё as Е, then FoldSearchKey (Cyrillic look-alikes become
+// Latin), then spaces, tabs, non-breaking spaces, hyphens and dashes removed. Text is CP1251.
+#include <string>
+#include <string_view>
+
+namespace tally {
+
+std::string Key(std::string_view cp1251Name);
+
+// Upper case of CP1251 text (Latin and Cyrillic, Ё and ё as Ё); for comparing captions.
+std::string UpperCp1251(std::string_view text);
+
+// The group a text names: its tab index "1".."8", or its caption in any case. 0 when none.
+int GroupFromText(std::string_view cp1251Text);
+
+}  // namespace tally

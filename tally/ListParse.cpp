@@ -1,0 +1,182 @@
+#include "tally/ListParse.h"
+
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+#include "reference/GroupCatalogue.h"
+#include "rtl/Cp1251.h"
+#include "rtl/TextFile.h"
+#include "tally/Key.h"
+
+using namespace rtl::literals;
+
+namespace tally {
+namespace {
+
+bool Blank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && Blank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && Blank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// "шт" or "шт." (any case) at the end, after a space or a digit, is not part of the item.
+std::string_view DropPieces(std::string_view s) {
+  static const std::string kPieces = "ШТ"_cp;
+  std::string_view rest = s;
+  if (!rest.empty() && rest.back() == '.') rest.remove_suffix(1);
+  if (rest.size() < 2 || UpperCp1251(rest.substr(rest.size() - 2)) != kPieces) return s;
+  rest.remove_suffix(2);
+  if (rest.empty()) return s;
+  const char before = rest.back();
+  if (!Blank(before) && !(before >= '0' && before <= '9') && before != ';') return s;
+  return Trim(rest);
+}
+
+std::vector<std::string_view> SplitAt(std::string_view s, char separator) {
+  std::vector<std::string_view> parts;
+  for (;;) {
+    const std::size_t at = s.find(separator);
+    parts.push_back(Trim(s.substr(0, at)));
+    if (at == std::string_view::npos) return parts;
+    s.remove_prefix(at + 1);
+  }
+}
+
+ListLine Invalid(ListLine line, std::string reason) {
+  line.kind = ListLine::Invalid;
+  line.Reason = std::move(reason);
+  return line;
+}
+
+// Whole pieces, 0..MaxQuantity; nullopt for anything else.
+std::optional<std::int64_t> ParseQuantity(std::string_view s) {
+  if (s.empty()) return std::nullopt;
+  std::int64_t q = 0;
+  for (const char c : s) {
+    if (c < '0' || c > '9') return std::nullopt;
+    q = q * 10 + (c - '0');
+    if (q > MaxQuantity) return std::nullopt;
+  }
+  return q;
+}
+
+class ListReader {
+ public:
+  void Add(std::string line) {
+    ++n_;
+    out_.Lines.push_back(ParseListLine(line, n_));
+  }
+  ListFile Take(rtl::TextEncoding e) {
+    out_.Encoding = e;
+    return std::move(out_);
+  }
+
+ private:
+  int n_ = 0;
+  ListFile out_;
+};
+
+}  // namespace
+
+ListLine ParseListLine(std::string_view cp1251Line, int lineNumber) {
+  ListLine out;
+  out.Line = lineNumber;
+  out.Input = std::string(cp1251Line);
+  std::string_view s = cp1251Line;
+  const std::size_t hash = s.find('#');
+  if (hash != std::string_view::npos) s = s.substr(0, hash);
+  s = Trim(s);
+  if (s.empty()) {
+    out.kind = hash != std::string_view::npos ? ListLine::Comment : ListLine::Blank;
+    return out;
+  }
+  s = DropPieces(s);
+
+  std::vector<std::string_view> parts;
+  if (s.find(';') != std::string_view::npos) {
+    parts = SplitAt(s, ';');
+  } else if (s.find('\t') != std::string_view::npos) {
+    parts = SplitAt(s, '\t');
+  } else {
+    const std::size_t lastSpace = s.rfind(' ');
+    if (lastSpace == std::string_view::npos) return Invalid(std::move(out), "нет количества");
+    parts = {Trim(s.substr(0, lastSpace)), s.substr(lastSpace + 1)};
+  }
+  if (parts.size() > 3) return Invalid(std::move(out), "лишние поля: ожидается «наименование; количество; группа»");
+  out.Name = std::string(parts[0]);
+  if (out.Name.empty()) return Invalid(std::move(out), "нет наименования");
+  const std::string_view quantityText = parts.size() > 1 ? DropPieces(parts[1]) : std::string_view();
+  if (quantityText.empty()) return Invalid(std::move(out), "нет количества");
+  const auto quantity = ParseQuantity(quantityText);
+  if (!quantity)
+    return Invalid(std::move(out), "количество «" + rtl::Cp1251ToUtf8(quantityText) +
+                                       "» не целое число штук от 0 до 1000000000");
+  out.Quantity = *quantity;
+  if (parts.size() == 3 && !parts[2].empty()) {
+    out.GroupText = std::string(parts[2]);
+    out.Group = GroupFromText(parts[2]);
+    if (out.Group == 0)
+      return Invalid(std::move(out), "нет такой группы: «" + rtl::Cp1251ToUtf8(parts[2]) + "»");
+  }
+  out.kind = ListLine::Item;
+  return out;
+}
+
+ListFile ReadListFile(const std::string& nativePath) {
+  rtl::TextFile file;
+  rtl::AssignNativeFile(file, nativePath == "-" ? std::string("/dev/stdin") : nativePath);
+  rtl::Reset(file);
+  ListReader reader;
+  std::string line;
+  do {
+    rtl::ReadLn(file, line);
+    reader.Add(line);
+  } while (!rtl::Eof(file));
+  const auto encoding = rtl::DetectedEncoding(file);
+  rtl::CloseFile(file);
+  return reader.Take(encoding);
+}
+
+ListFile ParseListText(std::string_view bytes) {
+  // The reader's line rules: CR, CR LF or a lone LF ends a line, Ctrl-Z ends the text.
+  ListReader reader;
+  rtl::LineDecoder decoder;
+  std::string line;
+  std::size_t i = 0;
+  for (;;) {
+    const std::size_t stop = bytes.find_first_of("\r\n\x1A", i);
+    line.assign(bytes.substr(i, stop == std::string_view::npos ? std::string_view::npos : stop - i));
+    decoder.Decode(line);
+    reader.Add(line);
+    if (stop == std::string_view::npos || bytes[stop] == '\x1A') break;
+    i = stop + 1;
+    if (bytes[stop] == '\r' && i < bytes.size() && bytes[i] == '\n') ++i;
+    if (i == bytes.size() || bytes[i] == '\x1A') break;
+  }
+  return reader.Take(decoder.Encoding());
+}
+
+std::string WriteList(const std::vector<ListItem>& items) {
+  std::string out = "\xEF\xBB\xBF";
+  for (const ListItem& item : items) {
+    const std::string_view name = Trim(item.Name);
+    if (name.empty() || name.find_first_of(";#\t\r\n\x1A") != std::string_view::npos)
+      throw std::invalid_argument("name cannot be written to a list: " + rtl::Cp1251ToUtf8(item.Name));
+    if (item.Quantity < 0 || item.Quantity > MaxQuantity)
+      throw std::invalid_argument("quantity out of range: " + std::to_string(item.Quantity));
+    out += rtl::Cp1251ToUtf8(name);
+    out += ';';
+    out += std::to_string(item.Quantity);
+    if (const reference::ComponentGroup* g = reference::GroupOfTab(item.Group)) {
+      out += ';';
+      out += rtl::Cp1251ToUtf8(g->Caption);
+    }
+    out += '\n';
+  }
+  return out;
+}
+
+}  // namespace tally

@@ -1,0 +1,57 @@
+#pragma once
+// A list of parts («опись»), one item a line:
+//   an optional "шт" or "шт." at the end is removed first; then a name and a quantity separated by
+//   ';' or a tab, or, with neither, by the last run of spaces ("КТ315Б 120", "К10-17 5 шт");
+//   a third ';' (or tab) field may name the group (tab index 1..8 or caption, any case);
+//   '#' starts a comment; empty lines are skipped.
+// Quantities are whole pieces from 0 to 1,000,000,000. Line numbers are the physical lines, from 1.
+// Text is CP1251 (the reader has decoded a UTF-8 list already).
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "rtl/Encoding.h"
+
+namespace tally {
+
+inline constexpr std::int64_t MaxQuantity = 1'000'000'000;
+
+struct ListLine {
+  enum Kind { Blank, Comment, Item, Invalid };
+  Kind kind = Blank;
+  int Line = 0;             // 1-based physical line
+  std::string Input;        // the line as read, without its line end (CP1251)
+  std::string Name;         // spaces around removed (CP1251)
+  std::int64_t Quantity = 0;
+  std::string GroupText;    // the third field as written; empty when none
+  int Group = 0;            // 1..8 when the third field names a group, else 0
+  std::string Reason;       // Invalid: why, in Russian (UTF-8)
+};
+
+ListLine ParseListLine(std::string_view cp1251Line, int lineNumber);
+
+struct ListFile {
+  std::vector<ListLine> Lines;  // every physical line, blank and comment lines included
+  rtl::TextEncoding Encoding = rtl::TextEncoding::Undecided;
+};
+
+// Reads a list with the one reader (rtl::TextFile, encoding detected). "-" reads standard input.
+// A file that cannot be opened or read throws rtl::EInOutError.
+ListFile ReadListFile(const std::string& nativePath);
+// The same for a text already in memory (either encoding), e.g. pasted into a window.
+ListFile ParseListText(std::string_view bytes);
+
+// One item to write back.
+struct ListItem {
+  std::string Name;  // CP1251
+  std::int64_t Quantity = 0;
+  int Group = 0;     // 1..8 to name the group, 0 for none
+};
+
+// The list file text for items, read back by ReadListFile to the same items: "name;quantity" or
+// "name;quantity;group caption" lines, UTF-8 with a byte order mark, LF line ends. Names holding
+// ';', '#', a tab or a line end cannot be written in this form: throws std::invalid_argument.
+std::string WriteList(const std::vector<ListItem>& items);
+
+}  // namespace tally

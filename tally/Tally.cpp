@@ -1,0 +1,138 @@
+#include "tally/Tally.h"
+
+#include <array>
+#include <set>
+#include <unordered_map>
+
+#include "rtl/Cp1251.h"
+#include "tally/Key.h"
+
+namespace tally {
+namespace {
+
+// Equal as numbers; no figure counts as 0. A bad figure equals only the same text.
+bool SameFigures(const Entry& a, const Entry& b) {
+  for (const Metal m : AllMetals) {
+    const Figure fa = a.FigureOf(m), fb = b.FigureOf(m);
+    if (fa.IsBad() || fb.IsBad()) {
+      if (!(fa.IsBad() && fb.IsBad() && a.FigureText(m) == b.FigureText(m))) return false;
+    } else if (fa.Count() != fb.Count()) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string BadFigureReason(const Entry& e) {
+  std::string metals;
+  for (const Metal m : AllMetals)
+    if (e.FigureOf(m).IsBad()) {
+      if (!metals.empty()) metals += ", ";
+      metals += std::string(Info(m).Russian) + " «" + rtl::Cp1251ToUtf8(e.FigureText(m)) + "»";
+    }
+  return "ошибка в цифрах записи " + SourceOf(e) + ": " + metals;
+}
+
+}  // namespace
+
+const char* FateName(Fate f) {
+  switch (f) {
+    case Fate::Matched: return "matched";
+    case Fate::Ambiguous: return "ambiguous";
+    case Fate::Unmatched: return "unmatched";
+    case Fate::Invalid: return "invalid";
+  }
+  return "";
+}
+
+Match MatchName(const Catalogue& catalogue, std::string_view cp1251Name, int group) {
+  Match out;
+  const std::string key = Key(cp1251Name);
+  if (key.empty()) {
+    out.fate = Fate::Invalid;
+    out.reason = "нет наименования";
+    return out;
+  }
+  std::vector<const Entry*> found = catalogue.WithKey(key);
+  if (group > 0) std::erase_if(found, [group](const Entry* e) { return e->Group != group; });
+
+  if (found.empty()) {
+    out.fate = Fate::Unmatched;
+    out.reason = group > 0 ? "нет в группе «" + GroupCaption(group) + "»" : "нет в справочнике";
+    out.suggestions = catalogue.Near(key, MaxSuggestions);
+    return out;
+  }
+
+  bool allSame = true;
+  for (std::size_t i = 1; i < found.size() && allSame; ++i) allSame = SameFigures(*found[0], *found[i]);
+  if (!allSame) {
+    out.fate = Fate::Ambiguous;
+    // Two entries of one group that differ: only mending the data settles it.
+    std::array<const Entry*, 9> firstOfGroup{};
+    bool sameGroupTwice = false;
+    for (const Entry* e : found) {
+      const Entry*& first = firstOfGroup[static_cast<std::size_t>(e->Group)];
+      if (!first) first = e;
+      else if (!sameGroupTwice && !SameFigures(*first, *e)) sameGroupTwice = true;
+    }
+    out.reason = sameGroupTwice
+                     ? "в одной группе несколько записей с разными цифрами: данные нужно исправить"
+                     : "записи в разных группах с разными цифрами: укажите группу третьим полем";
+    out.candidateCount = found.size();
+    if (found.size() > MaxCandidates) found.resize(MaxCandidates);
+    out.candidates = std::move(found);
+    return out;
+  }
+
+  out.entry = found.front();
+  if (out.entry->HasBadFigure()) {
+    out.fate = Fate::Invalid;
+    out.reason = BadFigureReason(*out.entry);
+    return out;
+  }
+  out.fate = Fate::Matched;
+  return out;
+}
+
+TallyResult Tally(const Catalogue& catalogue, const std::vector<ListLine>& list) {
+  TallyResult result;
+  // Lists repeat names; an unmatched name costs a pass over the catalogue for its suggestions.
+  std::unordered_map<std::string, Match> seen;
+  for (const ListLine& item : list) {
+    if (item.kind == ListLine::Blank || item.kind == ListLine::Comment) continue;
+    TallyLine line;
+    line.Line = item.Line;
+    line.Input = item.Input;
+    if (item.kind == ListLine::Invalid) {
+      line.match.fate = Fate::Invalid;
+      line.match.reason = item.Reason;
+    } else {
+      line.Quantity = item.Quantity;
+      std::string memo = Key(item.Name);
+      memo += '\0';
+      memo += static_cast<char>('0' + item.Group);
+      auto it = seen.find(memo);
+      if (it == seen.end()) it = seen.emplace(std::move(memo), MatchName(catalogue, item.Name, item.Group)).first;
+      line.match = it->second;
+    }
+    if (line.match.fate == Fate::Matched) {
+      const Entry& e = *line.match.entry;
+      line.Example = e.Example;
+      result.IncludesExamples = result.IncludesExamples || e.Example;
+      for (const Metal m : AllMetals) {
+        const std::size_t i = Index(m);
+        line.PerPiece[i] = e.FigureOf(m);
+        line.TotalMg[i] = line.PerPiece[i].Count() * item.Quantity;
+        result.TotalMg[i] += line.TotalMg[i];
+      }
+    } else {
+      ++result.LeftOut;
+      if (line.match.entry) line.Example = line.match.entry->Example;
+    }
+    result.Lines.push_back(std::move(line));
+  }
+  for (std::size_t i = 0; i < MetalCount; ++i) result.TotalG[i] = result.TotalMg[i].DividedByPow10(3);
+  return result;
+}
+
+}  // namespace tally

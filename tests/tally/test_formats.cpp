@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include "Fixture.h"
+#include "tally/Formats.h"
+
+using namespace rtl::literals;
+
+namespace {
+
+using fixture::Row;
+
+struct Result {
+  tally::Catalogue catalogue;
+  tally::TallyResult result;
+};
+
+// A matched example with ruthenium, an unmatched line, a matched line with a tiny figure; the first
+// item line holds the csv separator.
+Result Make() {
+  fixture::WriteAllGroups();
+  fixture::WriteGroup(3, fixture::kHeading + Row(1, "АА0.336.122 ТУ", "КТ315Б", "1,5", "200", "", "", "0,5", "", "пример"));
+  fixture::WriteGroup(2, fixture::kHeading + Row(1, "", "С2-23", "0,001"));
+  Result r{tally::Catalogue::Load("данные"), {}};
+  r.result = tally::Tally(r.catalogue, tally::ParseListText("# опись\nКТ315Б;2\nнет 1\nС2-23 3\n").Lines);
+  return r;
+}
+
+std::string Cp(const std::string& utf8) { return rtl::Utf8ToCp1251(utf8); }
+
+TEST(Formats, CsvIsWindows1251WithCrLfAndDecimalComma) {
+  TempDir dir;
+  const Result r = Make();
+  const std::string expected =
+      "Строка;Исходный текст;Количество;Статус;Группа;Наименование;Источник;Пример;Золото, мг/шт.;"
+      "Серебро, мг/шт.;Платина, мг/шт.;Палладий, мг/шт.;Рутений, мг/шт.;Тантал, мг/шт.;Золото, мг всего;"
+      "Серебро, мг всего;Платина, мг всего;Палладий, мг всего;Рутений, мг всего;Тантал, мг всего;Пояснение\r\n"
+      "2;\"КТ315Б;2\";2;учтена;полупроводниковые приборы;КТ315Б;Полупроводниковые приборы.txt:3;пример;"
+      "1,5;200;;;0,5;;3;400;0;0;1;0;\r\n"
+      "3;нет 1;1;не найдена;;;;;;;;;;;;;;;;;нет в справочнике\r\n"
+      "4;С2-23 3;3;учтена;резисторы;С2-23;Резисторы.txt:3;;0,001;;;;;;0,003;0;0;0;0;0;\r\n"
+      ";Итого, мг;;;;;;включая примеры;;;;;;;3,003;400;0;0;1;0;\r\n"
+      ";Итого, г;;;;;;включая примеры;;;;;;;0,003003;0,4;0;0;0,001;0;\r\n";
+  const tally::TallyOutputContext context{"данные", nullptr};
+  EXPECT_EQ(tally::FormatTallyCsv(r.result, context, false), Cp(expected));
+  EXPECT_EQ(tally::FormatTally(tally::TallyFormat::CsvUtf8, r.result, context), "\xEF\xBB\xBF" + expected);
+}
+
+TEST(Formats, OneCLineInGramsWithAWarningForRuthenium) {
+  TempDir dir;
+  const Result r = Make();
+  std::vector<std::string> warnings;
+  EXPECT_EQ(tally::FormatTally1C(r.result, &warnings), "&Зл0,003003;Ср0,4&\n");
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("Рутений 0,001 г"), std::string::npos) << warnings[0];
+
+  // 1.5 mg of gold and 200 mg of silver.
+  tally::TallyResult t;
+  t.TotalG[0] = tally::Decimal::Parse("0,0015").value();
+  t.TotalG[1] = tally::Decimal::Parse("0,2").value();
+  warnings.clear();
+  EXPECT_EQ(tally::FormatTally1C(t, &warnings), "&Зл0,0015;Ср0,2&\n");
+  EXPECT_TRUE(warnings.empty());
+  EXPECT_EQ(tally::FormatTally1C(tally::TallyResult{}, nullptr), "&&\n");
+}
+
+TEST(Formats, GostTableInGrams) {
+  TempDir dir;
+  const Result r = Make();
+  const std::string expected =
+      "Наименование;Обозначение;Количество, шт.;Золото, г в 1 шт.;Золото, г всего;Серебро, г в 1 шт.;"
+      "Серебро, г всего;Платина, г в 1 шт.;Платина, г всего;Палладий, г в 1 шт.;Палладий, г всего;"
+      "Рутений, г в 1 шт.;Рутений, г всего;Тантал, г в 1 шт.;Тантал, г всего\r\n"
+      "КТ315Б;АА0.336.122 ТУ;2;0,0015;0,003;0,2;0,4;0;0;0;0;0,0005;0,001;0;0\r\n"
+      "С2-23;;3;0,000001;0,000003;0;0;0;0;0;0;0;0;0;0\r\n"
+      "Итого;;;;0,003003;;0,4;;0;;0;;0,001;;0\r\n";
+  EXPECT_EQ(tally::FormatTallyGost(r.result), Cp(expected));
+}
+
+TEST(Formats, JsonDecimalsAreStringsWithAPoint) {
+  TempDir dir;
+  const Result r = Make();
+  tally::PriceList prices;
+  prices.PerGram[0] = tally::Decimal::Parse("10000,5");
+  prices.Date = "2026-12-14";
+  const tally::Valuation value = tally::Value(r.result.TotalG, prices, tally::Decimal::FromInteger(90));
+  const auto j = nlohmann::json::parse(tally::FormatTallyJson(r.result, {"/d/данные", &value}));
+  EXPECT_EQ(j["data"], "/d/данные");
+  ASSERT_EQ(j["lines"].size(), 3u);
+  const auto& first = j["lines"][0];
+  EXPECT_EQ(first["line"], 2);
+  EXPECT_EQ(first["input"], "КТ315Б;2");
+  EXPECT_EQ(first["quantity"], 2);
+  EXPECT_EQ(first["status"], "matched");
+  EXPECT_EQ(first["group"], "полупроводниковые приборы");
+  EXPECT_EQ(first["name"], "КТ315Б");
+  EXPECT_EQ(first["source"], "Полупроводниковые приборы.txt:3");
+  EXPECT_EQ(first["example"], true);
+  EXPECT_EQ(first["per_piece_mg"]["gold"], "1.5");
+  EXPECT_TRUE(first["per_piece_mg"]["platinum"].is_null());
+  EXPECT_EQ(first["total_mg"]["silver"], "400");
+  EXPECT_TRUE(first["message"].is_null());
+  const auto& missing = j["lines"][1];
+  EXPECT_EQ(missing["status"], "unmatched");
+  EXPECT_TRUE(missing["total_mg"].is_null());
+  EXPECT_EQ(missing["message"], "нет в справочнике");
+  EXPECT_EQ(j["totals_mg"]["gold"], "3.003");
+  EXPECT_EQ(j["totals_g"]["gold"], "0.003003");
+  EXPECT_EQ(j["totals_g"]["tantalum"], "0");
+  EXPECT_EQ(j["left_out"], 1);
+  // 0.003003 g × 10000.5 ₽ × 90 % = 27.0288513 → 27.03
+  EXPECT_EQ(j["value_rub"]["gold"], "27.03");
+  EXPECT_TRUE(j["value_rub"]["silver"].is_null());
+  EXPECT_EQ(j["value_total_rub"], "27.03");
+  EXPECT_EQ(j["price_date"], "2026-12-14");
+}
+
+TEST(Formats, TextTableAlignsCyrillicByCharacters) {
+  TempDir dir;
+  const Result r = Make();
+  const std::string text = tally::FormatTallyText(r.result, {"данные", nullptr});
+  std::istringstream in(text);
+  std::string line;
+  std::vector<std::string> lines;
+  while (std::getline(in, line)) lines.push_back(line);
+  ASSERT_GE(lines.size(), 5u);
+  // The gold column ends at one display column on every table row: heading, two items, two totals.
+  const auto goldEnd = [](const std::string& l, const std::string& cell) {
+    const auto at = l.find(cell);
+    return at == std::string::npos ? std::size_t(0) : tally::DisplayWidth(l.substr(0, at + cell.size()));
+  };
+  const std::size_t end = goldEnd(lines[0], "Au, мг");
+  EXPECT_GT(end, 0u);
+  EXPECT_EQ(goldEnd(lines[1], " 3 "), end + 1) << text;
+  EXPECT_EQ(goldEnd(lines[2], " 0,003 "), end + 1) << text;
+  EXPECT_EQ(goldEnd(lines[3], " 3,003 "), end + 1) << text;
+  EXPECT_EQ(goldEnd(lines[4], " 0,003003 "), end + 1) << text;
+  EXPECT_NE(lines[1].find("КТ315Б *"), std::string::npos);  // the example is marked
+  EXPECT_NE(text.find("пример"), std::string::npos);
+  EXPECT_NE(text.find("Не учтены (1):"), std::string::npos);
+  EXPECT_NE(text.find("стр. 3: «нет 1»: не найдена: нет в справочнике"), std::string::npos) << text;
+}
+
+TEST(Formats, FindInEachFormat) {
+  TempDir dir;
+  const Result r = Make();
+  const auto hits = tally::Find(r.catalogue, "кт315"_cp);
+  ASSERT_EQ(hits.size(), 1u);
+  const std::string text = tally::FormatFind(tally::FindFormat::Text, hits);
+  EXPECT_NE(text.find("полупроводниковые приборы  Полупроводниковые приборы.txt:3"), std::string::npos) << text;
+  EXPECT_NE(text.find("1,5"), std::string::npos);
+  EXPECT_EQ(tally::FormatFind(tally::FindFormat::Csv, hits),
+            Cp("Группа;Источник;№ п/п;Децимальный номер;Наименование;Золото, мг/шт.;Серебро, мг/шт.;"
+               "Платина, мг/шт.;Палладий, мг/шт.;Рутений, мг/шт.;Тантал, мг/шт.;Примечание\r\n"
+               "полупроводниковые приборы;Полупроводниковые приборы.txt:3;1;АА0.336.122 ТУ;КТ315Б;1,5;200;;;0,5;;"
+               "пример\r\n"));
+  const auto j = nlohmann::json::parse(tally::FormatFind(tally::FindFormat::Json, hits));
+  ASSERT_EQ(j.size(), 1u);
+  EXPECT_EQ(j[0]["source"], "Полупроводниковые приборы.txt:3");
+  EXPECT_EQ(j[0]["per_piece_mg"]["silver"], "200");
+  EXPECT_TRUE(j[0]["per_piece_mg"]["gold"] == "1.5");
+  EXPECT_EQ(j[0]["example"], true);
+}
+
+TEST(Formats, FindingsAsLinesAndJson) {
+  const std::vector<tally::Finding> findings = {{"д/Резисторы.txt", 0, "no-data", "нет строк"},
+                                                {"д/Резисторы.txt", 7, "number", "золото: «x»"}};
+  EXPECT_EQ(tally::FormatFindings(tally::CheckFormat::Text, findings),
+            "д/Резисторы.txt: no-data: нет строк\nд/Резисторы.txt:7: number: золото: «x»\n");
+  const auto j = nlohmann::json::parse(tally::FormatFindings(tally::CheckFormat::Json, findings));
+  EXPECT_EQ(j[1], (nlohmann::json{{"file", "д/Резисторы.txt"}, {"line", 7}, {"code", "number"}, {"message", "золото: «x»"}}));
+  EXPECT_EQ(tally::FormatFindings(tally::CheckFormat::Json, {}), "[]\n");
+}
+
+TEST(Formats, Names) {
+  EXPECT_EQ(tally::ParseTallyFormat("csv-utf8"), tally::TallyFormat::CsvUtf8);
+  EXPECT_EQ(tally::ParseTallyFormat("1c"), tally::TallyFormat::OneC);
+  EXPECT_FALSE(tally::ParseTallyFormat("CSV"));
+  EXPECT_EQ(tally::ParseFindFormat("json"), tally::FindFormat::Json);
+  EXPECT_FALSE(tally::ParseCheckFormat("csv"));
+  EXPECT_EQ(tally::DisplayWidth("Ёж ab"), 5u);
+}
+
+}  // namespace
