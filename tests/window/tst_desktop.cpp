@@ -14,6 +14,8 @@
 #include "rtl/NativePath.h"
 #include "window/Desktop.h"
 
+using namespace rtl::literals;
+
 namespace {
 
 // Starts the program's desktop part with these arguments, as main.cpp does, and undoes what it set
@@ -220,5 +222,3 @@ class TestDesktop : public QObject {
 
 QTEST_MAIN(TestDesktop)
 #include "tst_desktop.moc"
-
-using namespace rtl::literals;

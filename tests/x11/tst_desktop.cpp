@@ -15,6 +15,8 @@
 #include "Onlooker.h"
 #include "rtl/Cp1251.h"
 
+using namespace rtl::literals;
+
 namespace {
 
 bool Run(const QString& program, const QStringList& args) {
@@ -164,5 +166,3 @@ class TestDesktop : public QObject {
 
 QTEST_MAIN(TestDesktop)
 #include "tst_desktop.moc"
-
-using namespace rtl::literals;
