@@ -88,16 +88,13 @@ Catalogue Catalogue::Load(const std::string& folder) {
 
 std::vector<const Entry*> Catalogue::WithKey(std::string_view key) const {
   if (byKey_.empty() && !entries_.empty()) {
-    byKey_.reserve(entries_.size());
-    for (std::size_t i = 0; i < entries_.size(); ++i) byKey_.emplace(entries_[i].Key, i);
+    for (std::size_t i = 0; i < entries_.size(); ++i) byKey_[entries_[i].Key].push_back(i);
   }
-  std::vector<std::size_t> found;
-  const auto [from, to] = byKey_.equal_range(key);
-  for (auto it = from; it != to; ++it) found.push_back(it->second);
-  std::sort(found.begin(), found.end());
   std::vector<const Entry*> out;
-  out.reserve(found.size());
-  for (std::size_t i : found) out.push_back(&entries_[i]);
+  const auto it = byKey_.find(key);
+  if (it == byKey_.end()) return out;
+  out.reserve(it->second.size());
+  for (const std::size_t i : it->second) out.push_back(&entries_[i]);
   return out;
 }
 

@@ -78,7 +78,7 @@ class Catalogue {
   std::vector<Entry> entries_;
   std::vector<CatalogueWarning> warnings_;
   std::array<GroupFileState, 8> files_{};
-  mutable std::unordered_multimap<std::string_view, std::size_t> byKey_;
+  mutable std::unordered_map<std::string_view, std::vector<std::size_t>> byKey_;  // in catalogue order
 };
 
 // Why a file could not be read, in Russian (UTF-8), from the reader's I/O error code.
