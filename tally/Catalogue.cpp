@@ -1,6 +1,7 @@
 #include "tally/Catalogue.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "reference/DataFolder.h"
 #include "reference/DataLine.h"
@@ -42,6 +43,22 @@ bool Entry::HasBadFigure() const {
   return std::any_of(AllMetals.begin(), AllMetals.end(), [this](Metal m) { return FigureOf(m).IsBad(); });
 }
 
+std::string_view Catalogue::Keep(std::string_view text) {
+  constexpr std::size_t kBlock = 1 << 20;
+  if (text.empty()) return {};
+  if (text.size() > blockFree_) {
+    const std::size_t size = std::max(kBlock, text.size());
+    blocks_.push_back(std::make_unique<char[]>(size));
+    next_ = blocks_.back().get();
+    blockFree_ = size;
+  }
+  char* const at = next_;
+  std::memcpy(at, text.data(), text.size());
+  next_ += text.size();
+  blockFree_ -= text.size();
+  return {at, text.size()};
+}
+
 Catalogue Catalogue::Load(const std::string& folder) {
   Catalogue c;
   c.folder_ = folder;
@@ -62,14 +79,12 @@ Catalogue Catalogue::Load(const std::string& folder) {
         ++state.Lines;
         if (!IsDataLine(line)) continue;
         ++state.DataLines;
-        const std::string& kept = c.lines_.emplace_back(std::move(line));
-        line = AnsiString();
-        fields.Split(kept);
+        fields.Split(c.Keep(line));
         Entry e;
         e.Group = group.TabIndex;
         e.Line = state.Lines;
         for (std::size_t k = 0; k < 10; ++k) e.Fields[k] = Trim(fields.Field[k + 1]);
-        e.Key = c.keys_.emplace_back(Key(e.Name()));
+        e.Key = c.Keep(Key(e.Name()));
         e.Example = e.Note() == kExampleNote.view();
         c.entries_.push_back(e);
       } while (!rtl::Eof(file));
