@@ -92,6 +92,8 @@ std::string LeftOutText(const TallyLine& l) {
   if (!l.match.candidates.empty()) {
     s += "; записи: ";
     for (std::size_t i = 0; i < l.match.candidates.size(); ++i) s += (i ? ", " : "") + EntryRef(*l.match.candidates[i]);
+    if (l.match.candidateCount > l.match.candidates.size())
+      s += " и ещё " + std::to_string(l.match.candidateCount - l.match.candidates.size());
   }
   if (!l.match.suggestions.empty()) {
     s += "; возможно: ";
@@ -404,8 +406,11 @@ std::string FormatFindings(CheckFormat format, const std::vector<Finding>& findi
     return list.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
   }
   std::string out;
-  for (const Finding& f : findings)
-    out += f.File + (f.Line > 0 ? ":" + std::to_string(f.Line) : "") + ": " + f.Code + ": " + f.Message + "\n";
+  for (const Finding& f : findings) {
+    out += f.File;
+    if (f.Line > 0) out.append(":").append(std::to_string(f.Line));
+    out.append(": ").append(f.Code).append(": ").append(f.Message).append("\n");
+  }
   return out;
 }
 

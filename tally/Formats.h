@@ -35,6 +35,16 @@ std::string FormatTally(TallyFormat format, const TallyResult& result, const Tal
                         std::vector<std::string>* warnings = nullptr);
 
 std::string FormatTallyText(const TallyResult& result, const TallyOutputContext& context);
+// {"data": DIR, "lines": [LINE...], "totals_mg": M, "totals_g": M, "left_out": K, "includes_examples": B}
+// and, with a valuation, "value_rub": {metal: "12.34" or null}, "value_total_rub": "12.34",
+// "price_date": "YYYY-MM-DD" or null, "payable_percent": "100".
+// LINE: {"line": N, "input": "...", "quantity": Q or null, "status": "matched"|"ambiguous"|"unmatched"|
+// "invalid", "group", "name", "source": "<file>:LINE" (null without an entry), "example": B,
+// "per_piece_mg": {metal: "1.5" or null for no figure} or null, "total_mg": M or null (matched lines
+// only), "candidates": [{"group", "name", "source", "example"}] (ambiguous: the entries; unmatched:
+// the suggestions), "message": "..." or null}.
+// M: {"gold", "silver", "platinum", "palladium", "ruthenium", "tantalum"}, each a decimal string with
+// a point in plain notation.
 std::string FormatTallyJson(const TallyResult& result, const TallyOutputContext& context);
 std::string FormatTallyCsv(const TallyResult& result, const TallyOutputContext& context, bool utf8);
 std::string FormatTally1C(const TallyResult& result, std::vector<std::string>* warnings);

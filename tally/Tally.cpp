@@ -1,6 +1,8 @@
 #include "tally/Tally.h"
 
+#include <array>
 #include <set>
+#include <unordered_map>
 
 #include "rtl/Cp1251.h"
 #include "tally/Key.h"
@@ -73,13 +75,19 @@ Match MatchName(const Catalogue& catalogue, std::string_view cp1251Name, int gro
   for (std::size_t i = 1; i < found.size() && allSame; ++i) allSame = SameFigures(*found[0], *found[i]);
   if (!allSame) {
     out.fate = Fate::Ambiguous;
+    // Two entries of one group that differ: only mending the data settles it.
+    std::array<const Entry*, 9> firstOfGroup{};
     bool sameGroupTwice = false;
-    for (std::size_t i = 0; i < found.size(); ++i)
-      for (std::size_t j = i + 1; j < found.size(); ++j)
-        sameGroupTwice = sameGroupTwice || (found[i]->Group == found[j]->Group && !SameFigures(*found[i], *found[j]));
+    for (const Entry* e : found) {
+      const Entry*& first = firstOfGroup[static_cast<std::size_t>(e->Group)];
+      if (!first) first = e;
+      else if (!sameGroupTwice && !SameFigures(*first, *e)) sameGroupTwice = true;
+    }
     out.reason = sameGroupTwice
                      ? "в одной группе несколько записей с разными цифрами: данные нужно исправить"
                      : "записи в разных группах с разными цифрами: укажите группу третьим полем";
+    out.candidateCount = found.size();
+    if (found.size() > MaxCandidates) found.resize(MaxCandidates);
     out.candidates = std::move(found);
     return out;
   }
@@ -96,6 +104,8 @@ Match MatchName(const Catalogue& catalogue, std::string_view cp1251Name, int gro
 
 TallyResult Tally(const Catalogue& catalogue, const std::vector<ListLine>& list) {
   TallyResult result;
+  // Lists repeat names; an unmatched name costs a pass over the catalogue for its suggestions.
+  std::unordered_map<std::string, Match> seen;
   for (const ListLine& item : list) {
     if (item.kind == ListLine::Blank || item.kind == ListLine::Comment) continue;
     TallyLine line;
@@ -106,7 +116,12 @@ TallyResult Tally(const Catalogue& catalogue, const std::vector<ListLine>& list)
       line.match.reason = item.Reason;
     } else {
       line.Quantity = item.Quantity;
-      line.match = MatchName(catalogue, item.Name, item.Group);
+      std::string memo = Key(item.Name);
+      memo += '\0';
+      memo += static_cast<char>('0' + item.Group);
+      auto it = seen.find(memo);
+      if (it == seen.end()) it = seen.emplace(std::move(memo), MatchName(catalogue, item.Name, item.Group)).first;
+      line.match = it->second;
     }
     if (line.match.fate == Fate::Matched) {
       const Entry& e = *line.match.entry;

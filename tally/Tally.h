@@ -19,12 +19,15 @@ const char* FateName(Fate f);  // "matched", "ambiguous", "unmatched", "invalid"
 struct Match {
   Fate fate = Fate::Unmatched;
   const Entry* entry = nullptr;             // Matched, or Invalid because of a bad figure
-  std::vector<const Entry*> candidates;     // Ambiguous: the entries with different figures
+  std::vector<const Entry*> candidates;     // Ambiguous: the first MaxCandidates entries of the key
+  std::size_t candidateCount = 0;           // Ambiguous: how many entries have the key
   std::vector<const Entry*> suggestions;    // Unmatched: up to five near keys
   std::string reason;                       // Russian (UTF-8); empty when matched
 };
 
 inline constexpr std::size_t MaxSuggestions = 5;
+// A key held by thousands of entries would otherwise list them all on every line that names it.
+inline constexpr std::size_t MaxCandidates = 10;
 
 // A name matches when exactly one entry has its key, or several with equal figures (as numbers;
 // the first then stands for them); several with different figures are ambiguous; none is

@@ -169,4 +169,23 @@ TEST(Tally, LimitsStayExact) {
   EXPECT_EQ(r.TotalG[0].ToString(), "1000000000000001");
 }
 
+// A key held by many entries lists ten of them and says how many there are.
+TEST(Tally, ManyCandidatesCapped) {
+  TempDir dir;
+  fixture::WriteAllGroups();
+  std::string rows = fixture::kHeading;
+  for (int i = 1; i <= 12; ++i) rows += Row(i, "", "Д1", std::to_string(i));
+  fixture::WriteGroup(2, rows);
+  const auto c = tally::Catalogue::Load("данные");
+  const auto r = tally::Tally(c, tally::ParseListText("Д1 1\nд-1 2\n"_cp.operator std::string()).Lines);
+  ASSERT_EQ(r.Lines.size(), 2u);
+  for (const auto& l : r.Lines) {
+    EXPECT_EQ(l.match.fate, Fate::Ambiguous);
+    EXPECT_EQ(l.match.candidates.size(), tally::MaxCandidates);
+    EXPECT_EQ(l.match.candidateCount, 12u);
+    EXPECT_EQ(l.match.candidates[0]->Line, 3);
+  }
+  EXPECT_TRUE(r.TotalMg[0].IsZero());
+}
+
 }  // namespace
