@@ -87,7 +87,14 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"EmptyFile", [] { Write(""); }, 0, 0, ""},
         HostileCase{"OnlyHeadings", [] { Write("Резисторы\r\n| № п/п | Наименование |\r\n-----+-----\r\n"_cp); }, 0, 0, ""},
         HostileCase{"Utf8File", [] { Write("|1||МЛТ-0,25|1||||||\r\n"); }, 1, 0, "МЛТ-0,25"_cp},  // decoded
-        HostileCase{"NameDiffersOnlyInCase", [] { TempDir::Write("данные/резисторы.txt", "|1||A|||||||\r\n"); }, -1, 2, ""},
+        // The one name that differs only in case stands in; two such names are no file at all.
+        HostileCase{"NameDiffersOnlyInCase", [] { TempDir::Write("данные/резисторы.txt", "|1||A|||||||\r\n"); }, 1, 0, "A"},
+        HostileCase{"TwoNamesDifferOnlyInCase",
+                    [] {
+                      TempDir::Write("данные/резисторы.txt", "|1||A|||||||\r\n");
+                      TempDir::Write("данные/РЕЗИСТОРЫ.txt", "|1||B|||||||\r\n");
+                    },
+                    -1, 2, ""},
         HostileCase{"DirectoryInPlaceOfTheFile", [] { std::filesystem::create_directories(kFile); }, -1, 5, ""},
         HostileCase{"FolderMissing", [] {}, -1, 3, ""}),
     [](const auto& row) { return row.param.name; });

@@ -103,8 +103,12 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"MissingFolder", [] {}, "данные\\f.txt"_cp, 3, "Invalid filename"},
         ErrorCase{"FolderInPlaceOfFile", [] { std::filesystem::create_directories("данные/f.txt"); },
                   "данные\\f.txt"_cp, 5, "File access denied"},
-        ErrorCase{"CaseDiffers", [] { TempDir::Write("данные/F.txt", "x"); }, "данные\\f.txt"_cp, 2,
-                  "File not found"},
+        ErrorCase{"TwoNamesDifferInCaseOnly",
+                  [] {
+                    TempDir::Write("данные/F.txt", "x");
+                    TempDir::Write("данные/F.TXT", "x");
+                  },
+                  "данные\\f.txt"_cp, 2, "File not found"},
         ErrorCase{"EmptyName", [] {}, "", 2, "File not found"}),
     [](const auto& row) { return row.param.name; });
 
