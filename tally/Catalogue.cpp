@@ -88,20 +88,17 @@ Catalogue Catalogue::Load(const std::string& folder) {
 
 std::vector<const Entry*> Catalogue::WithKey(std::string_view key) const {
   IndexKeys();
-  std::vector<std::size_t> found;
-  const auto [from, to] = byKey_.equal_range(key);
-  for (auto it = from; it != to; ++it) found.push_back(it->second);
-  std::sort(found.begin(), found.end());
   std::vector<const Entry*> out;
-  out.reserve(found.size());
-  for (std::size_t i : found) out.push_back(&entries_[i]);
+  const auto it = byKey_.find(key);
+  if (it == byKey_.end()) return out;
+  out.reserve(it->second.size());
+  for (const std::size_t i : it->second) out.push_back(&entries_[i]);
   return out;
 }
 
 void Catalogue::IndexKeys() const {
   if (byKey_.empty() && !entries_.empty()) {
-    byKey_.reserve(entries_.size());
-    for (std::size_t i = 0; i < entries_.size(); ++i) byKey_.emplace(entries_[i].Key, i);
+    for (std::size_t i = 0; i < entries_.size(); ++i) byKey_[entries_[i].Key].push_back(i);
   }
 }
 
@@ -121,8 +118,8 @@ std::vector<const Entry*> Catalogue::Near(std::string_view key, std::size_t limi
   IndexKeys();
   for (std::size_t from = 0; from < key.size(); ++from)
     for (std::size_t len = 1; from + len <= key.size(); ++len) {
-      const auto [first, last] = byKey_.equal_range(key.substr(from, len));
-      for (auto it = first; it != last; ++it) hits.push_back(it->second);
+      const auto it = byKey_.find(key.substr(from, len));
+      if (it != byKey_.end()) hits.insert(hits.end(), it->second.begin(), it->second.end());
     }
   // Keys holding `key`, in catalogue order: the first `limit` distinct ones are all that can count.
   std::vector<std::size_t> holding;

@@ -83,7 +83,7 @@ class Catalogue {
   std::vector<Entry> entries_;
   std::vector<CatalogueWarning> warnings_;
   std::array<GroupFileState, 8> files_{};
-  mutable std::unordered_multimap<std::string_view, std::size_t> byKey_;
+  mutable std::unordered_map<std::string_view, std::vector<std::size_t>> byKey_;  // in catalogue order
   // Three bytes of a key -> the entries whose key holds them, in catalogue order.
   mutable std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> byTrigram_;
 };
