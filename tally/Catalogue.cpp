@@ -134,7 +134,7 @@ std::vector<const Entry*> Catalogue::Near(std::string_view key, std::size_t limi
   for (std::size_t from = 0; from < key.size(); ++from)
     for (std::size_t len = 1; from + len <= key.size(); ++len) {
       const auto it = byKey_.find(key.substr(from, len));
-      if (it != byKey_.end()) hits.push_back(it->second.front());
+      if (it != byKey_.end()) hits.insert(hits.end(), it->second.begin(), it->second.end());
     }
   // Keys holding `key`, in catalogue order: the first `limit` distinct ones are all that can count.
   std::vector<std::size_t> holding;

@@ -470,17 +470,18 @@ TEST(CliDataFolder, CurrentFolderThenUserDataFolder) {
             "установленного образца; укажите её через --data\n");
 }
 
-// `cmake --install` into a temporary prefix: the command, its manual page and the sample data land
-// in place, and the installed command finds the sample beside itself, saying that its figures are
-// mostly examples.
+// `cmake --install` into a temporary prefix: the command, its compressed manual page and the sample
+// data land in place, and the installed command finds the sample beside itself, saying that its
+// figures are mostly examples.
 TEST(CliInstalled, FindsTheInstalledSampleAndWarns) {
   Work w;
   const fs::path prefix = w.dir.Path() / "prefix";
   const ProcessResult install =
       RunProcess({DRAGMET_CMAKE, "--install", DRAGMET_BUILD_DIR, "--prefix", prefix.string()}, "",
                  w.Env({}), w.work, w.scratch);
-  ASSERT_EQ(install.status, 0) << install.out << install.err;
-  EXPECT_EQ(ReadWholeFile(prefix / "share/man/man1/dragmet-cli.1").rfind(".TH DRAGMET-CLI 1", 0), 0u);
+  ASSERT_EQ(install.status, 0) << "the whole build is installed: build every target first\n"
+                               << install.out << install.err;
+  EXPECT_TRUE(fs::is_regular_file(prefix / "share/man/man1/dragmet-cli.1.gz"));
   const fs::path sample = prefix / "share/dragmet/данные";
   ASSERT_TRUE(fs::is_regular_file(sample / "Резисторы.txt"));
 
