@@ -163,4 +163,4 @@ class TestDesktop : public QObject {
 };
 
 QTEST_MAIN(TestDesktop)
-#include "tst_desktop.moc"
+#include "tst_onscreen.moc"
