@@ -51,7 +51,7 @@ inline std::vector<std::string> ModelLines(std::string_view in) {
 }
 
 // The encoding rule written plainly: a byte order mark, or a first line with high bytes that is valid
-// UTF-8 holding a Cyrillic letter (U+0400..U+04FF), makes the text UTF-8; valid UTF-8 lines of it
+// UTF-8 holding a Russian letter (Ё, А..я, ё), makes the text UTF-8; valid UTF-8 lines of it
 // are turned into CP1251, other lines stay as they are.
 inline std::vector<std::string> ModelDecoded(std::vector<std::string> lines) {
   bool decided = false, utf8 = false;
@@ -60,17 +60,20 @@ inline std::vector<std::string> ModelDecoded(std::vector<std::string> lines) {
     decided = utf8 = true;
   }
   for (std::string& l : lines) {
-    bool high = false, cyrillic = false;
-    for (char c : l) {
-      const auto b = static_cast<unsigned char>(c);
+    bool high = false, russian = false;
+    for (std::size_t i = 0; i < l.size(); ++i) {
+      const auto b = static_cast<unsigned char>(l[i]);
+      const auto n = i + 1 < l.size() ? static_cast<unsigned char>(l[i + 1]) : 0u;
       high = high || b >= 0x80;
-      cyrillic = cyrillic || (b >= 0xD0 && b <= 0xD3);
+      // Ё is D0 81, А..п D0 90..BF, р..я D1 80..8F, ё D1 91.
+      russian = russian || (b == 0xD0 && (n == 0x81 || (n >= 0x90 && n <= 0xBF))) ||
+                (b == 0xD1 && ((n >= 0x80 && n <= 0x8F) || n == 0x91));
     }
     if (!high) continue;
     const bool valid = rtl::IsValidUtf8(l);
     if (!decided) {
       decided = true;
-      utf8 = valid && cyrillic;
+      utf8 = valid && russian;
     }
     if (utf8 && valid) l = rtl::Utf8ToCp1251(l);
   }

@@ -479,7 +479,8 @@ TEST(CliInstalled, FindsTheInstalledSampleAndWarns) {
   const ProcessResult install =
       RunProcess({DRAGMET_CMAKE, "--install", DRAGMET_BUILD_DIR, "--prefix", prefix.string()}, "",
                  w.Env({}), w.work, w.scratch);
-  ASSERT_EQ(install.status, 0) << install.out << install.err;
+  ASSERT_EQ(install.status, 0) << "the whole build is installed: build every target first\n"
+                               << install.out << install.err;
   EXPECT_TRUE(fs::is_regular_file(prefix / "share/man/man1/dragmet-cli.1.gz"));
   const fs::path sample = prefix / "share/dragmet/данные";
   ASSERT_TRUE(fs::is_regular_file(sample / "Резисторы.txt"));

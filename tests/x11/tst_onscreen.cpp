@@ -115,9 +115,11 @@ class TestDesktop : public QObject {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
       if (!box) return;
       Framed(box);
+      wanted = QFontMetrics(QApplication::font()).horizontalAdvance(box->windowTitle()) + 120;
+      // On a busy machine the window manager may report the frame before the box's final size.
+      QTest::qWaitFor([&] { return box->width() >= wanted; }, 5000);
       width = box->width();
       icon = box->windowIcon().cacheKey();
-      wanted = QFontMetrics(QApplication::font()).horizontalAdvance(box->windowTitle()) + 120;
       box->button(QMessageBox::Ok)->click();
     });
     Program::ClickOverview();
@@ -165,4 +167,4 @@ class TestDesktop : public QObject {
 };
 
 QTEST_MAIN(TestDesktop)
-#include "tst_desktop.moc"
+#include "tst_onscreen.moc"
