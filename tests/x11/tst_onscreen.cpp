@@ -116,8 +116,9 @@ class TestDesktop : public QObject {
       if (!box) return;
       Framed(box);
       wanted = QFontMetrics(QApplication::font()).horizontalAdvance(box->windowTitle()) + 120;
-      // On a busy machine the window manager may report the frame before the box's final size.
-      QTest::qWaitFor([&] { return box->width() >= wanted; }, 5000);
+      // On a busy machine the window manager may report the frame before the box's final size;
+      // a box that never grows is reported by the width check below.
+      (void)QTest::qWaitFor([&] { return box->width() >= wanted; }, 5000);
       width = box->width();
       icon = box->windowIcon().cacheKey();
       box->button(QMessageBox::Ok)->click();
