@@ -46,7 +46,7 @@ std::string_view Catalogue::Keep(std::string_view text) {
   if (text.empty()) return {};
   if (text.size() > blockFree_) {
     const std::size_t size = std::max(kBlock, text.size());
-    blocks_.push_back(std::make_unique<char[]>(size));
+    blocks_.push_back(std::make_unique_for_overwrite<char[]>(size));  // written before it is read
     next_ = blocks_.back().get();
     blockFree_ = size;
   }

@@ -48,15 +48,18 @@ std::string Table(const std::vector<std::vector<std::string>>& rows, const std::
       width[c] = std::max(width[c], DisplayWidth(row[c]));
     }
   std::string out;
+  std::string line;
   for (const auto& row : rows) {
-    std::string line;
+    line.clear();
     for (std::size_t c = 0; c < row.size(); ++c) {
-      const std::string pad(width[c] - DisplayWidth(row[c]), ' ');
+      const std::size_t pad = width[c] - DisplayWidth(row[c]);
       if (c) line += "  ";
-      line += c < right.size() && right[c] ? pad + row[c] : row[c] + pad;
+      if (c < right.size() && right[c]) line.append(pad, ' ').append(row[c]);
+      else line.append(row[c]).append(pad, ' ');
     }
     while (!line.empty() && line.back() == ' ') line.pop_back();
-    out += line + "\n";
+    out += line;
+    out += '\n';
   }
   return out;
 }
@@ -254,8 +257,14 @@ std::string FormatTallyText(const TallyResult& r, const TallyOutputContext& cont
 }
 
 std::string FormatTallyJson(const TallyResult& r, const TallyOutputContext& context) {
-  Json lines = Json::array();
-  for (const TallyLine& l : r.Lines) {
+  const auto dump = [](const Json& j) { return j.dump(2, ' ', false, Json::error_handler_t::replace); };
+  // Written a line at a time, each indented as it stands in the whole document: a tree of the
+  // whole answer took a gigabyte for 100,000 lines.
+  std::string out = "{\n  \"data\": " + dump(Json(context.DataFolder)) + ",\n  \"lines\": ";
+  if (r.Lines.empty()) out += "[]";
+  else out += "[\n";
+  for (std::size_t n = 0; n < r.Lines.size(); ++n) {
+    const TallyLine& l = r.Lines[n];
     const Entry* e = l.match.entry;
     const bool matched = l.match.fate == Fate::Matched;
     Json line;
@@ -273,7 +282,7 @@ std::string FormatTallyJson(const TallyResult& r, const TallyOutputContext& cont
         const Figure& f = l.PerPiece[Index(m)];
         perPiece[std::string(Info(m).Key)] = f.kind == Figure::Number ? Json(f.value.ToString('.')) : Json(nullptr);
       }
-      line["per_piece_mg"] = perPiece;
+      line["per_piece_mg"] = std::move(perPiece);
       line["total_mg"] = MetalObject(l.TotalMg);
     } else {
       line["per_piece_mg"] = nullptr;
@@ -282,27 +291,34 @@ std::string FormatTallyJson(const TallyResult& r, const TallyOutputContext& cont
     Json candidates = Json::array();
     for (const Entry* c : l.match.candidates) candidates.push_back(EntryJson(*c));
     for (const Entry* c : l.match.suggestions) candidates.push_back(EntryJson(*c));
-    line["candidates"] = candidates;
+    line["candidates"] = std::move(candidates);
     line["message"] = l.match.reason.empty() ? Json(nullptr) : Json(l.match.reason);
-    lines.push_back(line);
+    // Strings are escaped, so every line end here is one of the layout's.
+    out += "    ";
+    for (const char c : dump(line)) {
+      out += c;
+      if (c == '\n') out += "    ";
+    }
+    out += n + 1 < r.Lines.size() ? ",\n" : "\n  ]";
   }
-  Json out;
-  out["data"] = context.DataFolder;
-  out["lines"] = lines;
-  out["totals_mg"] = MetalObject(r.TotalMg);
-  out["totals_g"] = MetalObject(r.TotalG);
-  out["left_out"] = r.LeftOut;
-  out["includes_examples"] = r.IncludesExamples;
+  Json rest;
+  rest["totals_mg"] = MetalObject(r.TotalMg);
+  rest["totals_g"] = MetalObject(r.TotalG);
+  rest["left_out"] = r.LeftOut;
+  rest["includes_examples"] = r.IncludesExamples;
   if (const Valuation* v = context.Value) {
     Json value = Json::object();
     for (const Metal m : AllMetals)
       value[std::string(Info(m).Key)] = v->Rub[Index(m)] ? Json(Money(*v->Rub[Index(m)], '.')) : Json(nullptr);
-    out["value_rub"] = value;
-    out["value_total_rub"] = Money(v->TotalRub, '.');
-    out["price_date"] = v->Date.empty() ? Json(nullptr) : Json(v->Date);
-    out["payable_percent"] = v->PayablePercent.ToString('.');
+    rest["value_rub"] = value;
+    rest["value_total_rub"] = Money(v->TotalRub, '.');
+    rest["price_date"] = v->Date.empty() ? Json(nullptr) : Json(v->Date);
+    rest["payable_percent"] = v->PayablePercent.ToString('.');
   }
-  return out.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+  // The rest of the members as they follow "lines" in the whole document: its opening "{\n" off.
+  out += ",\n";
+  out += std::string_view(dump(rest)).substr(2);
+  return out + "\n";
 }
 
 std::string FormatTallyCsv(const TallyResult& r, const TallyOutputContext& context, bool utf8) {

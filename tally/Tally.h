@@ -34,6 +34,8 @@ inline constexpr std::size_t MaxCandidates = 10;
 // unmatched, with up to five entries whose key contains the name's key or is contained in it.
 // `group` 1..8 looks only there. A match whose entry has a bad figure is invalid.
 Match MatchName(const Catalogue& catalogue, std::string_view cp1251Name, int group = 0);
+// The same for a name already keyed (Key).
+Match MatchKey(const Catalogue& catalogue, std::string_view key, int group = 0);
 
 struct TallyLine {
   int Line = 0;
