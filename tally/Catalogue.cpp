@@ -42,11 +42,11 @@ bool Entry::HasBadFigure() const {
 }
 
 std::string_view Catalogue::Keep(std::string_view text) {
-  constexpr std::size_t kBlock = 1 << 20;
+  constexpr std::size_t kBlock = std::size_t(4) << 20;  // two huge pages
   if (text.empty()) return {};
   if (text.size() > blockFree_) {
     const std::size_t size = std::max(kBlock, text.size());
-    blocks_.push_back(std::make_unique_for_overwrite<char[]>(size));  // written before it is read
+    blocks_.emplace_back(static_cast<char*>(AllocateBig(size)), FreeBlock{size});
     next_ = blocks_.back().get();
     blockFree_ = size;
   }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "rtl/Encoding.h"
+#include "tally/BigAlloc.h"
 #include "tally/Decimal.h"
 #include "tally/Metal.h"
 
@@ -57,6 +58,9 @@ struct CatalogueWarning {
   std::string Message;
 };
 
+// The entries of a catalogue: large, so kept in huge pages where the system allows.
+using EntryList = std::vector<Entry, BigAllocator<Entry>>;
+
 class Catalogue {
  public:
   // Reads the eight group files of the folder (a native path). Files that cannot be read give a
@@ -70,7 +74,7 @@ class Catalogue {
   Catalogue& operator=(const Catalogue&) = delete;
 
   const std::string& Folder() const { return folder_; }
-  const std::vector<Entry>& Entries() const { return entries_; }  // groups in tab order, file order
+  const EntryList& Entries() const { return entries_; }  // groups in tab order, file order
   const std::vector<CatalogueWarning>& Warnings() const { return warnings_; }
   const GroupFileState& File(int group) const { return files_[static_cast<std::size_t>(group - 1)]; }
 
@@ -98,20 +102,24 @@ class Catalogue {
   std::string folder_;
   // The data lines and keys, copied into blocks that never move; entries point into them.
   std::string_view Keep(std::string_view text);
-  std::vector<std::unique_ptr<char[]>> blocks_;
+  struct FreeBlock {
+    std::size_t bytes = 0;
+    void operator()(char* p) const noexcept { FreeBig(p, bytes); }
+  };
+  std::vector<std::unique_ptr<char[], FreeBlock>> blocks_;
   char* next_ = nullptr;
   std::size_t blockFree_ = 0;
-  std::vector<Entry> entries_;
+  EntryList entries_;
   std::vector<CatalogueWarning> warnings_;
   std::array<GroupFileState, 8> files_{};
-  mutable std::vector<KeySlot> keySlots_;          // size a power of two, at most half full
-  mutable std::vector<std::uint32_t> nextWithKey_;  // entry -> the next entry with its key, or kNone
+  mutable std::vector<KeySlot, BigAllocator<KeySlot>> keySlots_;          // size a power of two, at most half full
+  mutable std::vector<std::uint32_t, BigAllocator<std::uint32_t>> nextWithKey_;  // entry -> the next entry with its key, or kNone
   // Three bytes of a key -> the entries whose key holds them, in catalogue order: trigramSlots_
   // maps a trigram to its number t (open addressing, kNone free), whose entries are
   // trigramEntries_[trigramStart_[t] .. trigramStart_[t + 1]).
   mutable std::vector<std::pair<std::uint32_t, std::uint32_t>> trigramSlots_;
   mutable std::vector<std::uint32_t> trigramStart_;
-  mutable std::vector<std::uint32_t> trigramEntries_;
+  mutable std::vector<std::uint32_t, BigAllocator<std::uint32_t>> trigramEntries_;
 };
 
 // Why a file could not be read, in Russian (UTF-8), from the reader's I/O error code.
