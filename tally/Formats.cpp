@@ -1,5 +1,7 @@
 #include "tally/Formats.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "rtl/Cp1251.h"
@@ -47,7 +49,12 @@ std::string Table(const std::vector<std::vector<std::string>>& rows, const std::
       if (width.size() <= c) width.resize(c + 1, 0);
       width[c] = std::max(width[c], DisplayWidth(row[c]));
     }
+  std::size_t lineWidth = 0;
+  for (const std::size_t w : width) lineWidth += w + 2;
   std::string out;
+  // A Cyrillic letter takes two bytes for its one column: room for twice the columns, so that a
+  // long table is not copied again and again as it grows.
+  out.reserve(rows.size() * (2 * lineWidth + 1));
   std::string line;
   for (const auto& row : rows) {
     line.clear();
@@ -88,7 +95,11 @@ std::string CsvField(const std::string& field) {
 }
 
 std::string CsvRows(const std::vector<std::vector<std::string>>& rows) {
+  std::size_t bytes = 0;
+  for (const auto& row : rows)
+    for (const auto& field : row) bytes += field.size() + 1;
   std::string out;
+  out.reserve(bytes + bytes / 8 + 2 * rows.size());  // quotes and CR LF
   for (const auto& row : rows) {
     for (std::size_t c = 0; c < row.size(); ++c) {
       if (c) out += ';';
@@ -261,6 +272,7 @@ std::string FormatTallyJson(const TallyResult& r, const TallyOutputContext& cont
   // Written a line at a time, each indented as it stands in the whole document: a tree of the
   // whole answer took a gigabyte for 100,000 lines.
   std::string out = "{\n  \"data\": " + dump(Json(context.DataFolder)) + ",\n  \"lines\": ";
+  out.reserve(out.size() + r.Lines.size() * 1024 + 4096);  // some 700 bytes a line
   if (r.Lines.empty()) out += "[]";
   else out += "[\n";
   for (std::size_t n = 0; n < r.Lines.size(); ++n) {
@@ -295,9 +307,12 @@ std::string FormatTallyJson(const TallyResult& r, const TallyOutputContext& cont
     line["message"] = l.match.reason.empty() ? Json(nullptr) : Json(l.match.reason);
     // Strings are escaped, so every line end here is one of the layout's.
     out += "    ";
-    for (const char c : dump(line)) {
-      out += c;
-      if (c == '\n') out += "    ";
+    const std::string text = dump(line);
+    for (std::size_t at = 0; at < text.size();) {
+      const std::size_t end = std::min(text.find('\n', at), text.size() - 1) + 1;
+      out.append(text, at, end - at);
+      if (text[end - 1] == '\n') out += "    ";
+      at = end;
     }
     out += n + 1 < r.Lines.size() ? ",\n" : "\n  ]";
   }
