@@ -132,18 +132,20 @@ void Catalogue::IndexKeys() const {
   keySlots_.assign(size, KeySlot{});
   nextWithKey_.assign(entries_.size(), kNone);
   const std::size_t mask = size - 1;
-  for (std::uint32_t i = 0; i < entries_.size(); ++i) {
+  // From the last entry back, each put in front of its key's list: the lists come out in
+  // catalogue order with no pointer to their ends.
+  for (std::uint32_t i = static_cast<std::uint32_t>(entries_.size()); i-- > 0;) {
     const std::string_view k = entries_[i].Key;
     const std::uint32_t hash = HashOf(k);
     for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
       KeySlot& slot = keySlots_[at];
       if (slot.First == kNone) {
-        slot = {hash, i, i};
+        slot = {hash, i};
         break;
       }
       if (slot.Hash == hash && entries_[slot.First].Key == k) {
-        nextWithKey_[slot.Last] = i;
-        slot.Last = i;
+        nextWithKey_[i] = slot.First;
+        slot.First = i;
         break;
       }
     }

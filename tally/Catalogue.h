@@ -87,13 +87,12 @@ class Catalogue {
   std::vector<const Entry*> Near(std::string_view key, std::size_t limit) const;
 
  private:
-  // Keys to their entries: an open-addressing table of the keys' first and last entries, and for
-  // each entry the next one with its key. Two flat arrays instead of a node and a vector per key.
+  // Keys to their entries: an open-addressing table of the keys' first entries, and for each
+  // entry the next one with its key. Two flat arrays instead of a node and a vector per key.
   static constexpr std::uint32_t kNone = 0xFFFFFFFF;
   struct KeySlot {
     std::uint32_t Hash = 0;
     std::uint32_t First = kNone;  // kNone: the slot is free
-    std::uint32_t Last = kNone;
   };
   void IndexKeys() const;
   const KeySlot* FindKey(std::string_view key) const;
