@@ -41,34 +41,72 @@ std::string Capitalised(std::string_view utf8Russian) {
   return s;
 }
 
+// Rows of cells in one buffer: a table of 100,000 rows as vectors of strings took a million
+// allocations and tens of megabytes.
+class Cells {
+ public:
+  void Add(std::string_view cell) {
+    text_ += cell;
+    ends_.push_back(text_.size());
+  }
+  void EndRow() { rowEnds_.push_back(ends_.size()); }
+  void Reserve(std::size_t rows, std::size_t bytesPerRow, std::size_t columns) {
+    text_.reserve(rows * bytesPerRow);
+    ends_.reserve(rows * columns);
+    rowEnds_.reserve(rows);
+  }
+  std::size_t Rows() const { return rowEnds_.size(); }
+  std::size_t RowBegin(std::size_t row) const { return row ? rowEnds_[row - 1] : 0; }
+  std::size_t RowEnd(std::size_t row) const { return rowEnds_[row]; }
+  std::string_view Cell(std::size_t i) const {
+    const std::size_t begin = i ? ends_[i - 1] : 0;
+    return std::string_view(text_).substr(begin, ends_[i] - begin);
+  }
+
+ private:
+  std::string text_;
+  std::vector<std::size_t> ends_;     // where each cell ends in text_
+  std::vector<std::size_t> rowEnds_;  // where each row ends in ends_
+};
+
 // Plain columns for a terminal: padded by display width, two spaces apart, no trailing spaces.
-std::string Table(const std::vector<std::vector<std::string>>& rows, const std::vector<bool>& right) {
+std::string Table(const Cells& cells, const std::vector<bool>& right) {
   std::vector<std::size_t> width;
-  for (const auto& row : rows)
-    for (std::size_t c = 0; c < row.size(); ++c) {
+  for (std::size_t r = 0; r < cells.Rows(); ++r)
+    for (std::size_t i = cells.RowBegin(r), c = 0; i < cells.RowEnd(r); ++i, ++c) {
       if (width.size() <= c) width.resize(c + 1, 0);
-      width[c] = std::max(width[c], DisplayWidth(row[c]));
+      width[c] = std::max(width[c], DisplayWidth(cells.Cell(i)));
     }
   std::size_t lineWidth = 0;
   for (const std::size_t w : width) lineWidth += w + 2;
   std::string out;
   // A Cyrillic letter takes two bytes for its one column: room for twice the columns, so that a
   // long table is not copied again and again as it grows.
-  out.reserve(rows.size() * (2 * lineWidth + 1));
+  out.reserve(cells.Rows() * (2 * lineWidth + 1));
   std::string line;
-  for (const auto& row : rows) {
+  for (std::size_t r = 0; r < cells.Rows(); ++r) {
     line.clear();
-    for (std::size_t c = 0; c < row.size(); ++c) {
-      const std::size_t pad = width[c] - DisplayWidth(row[c]);
+    for (std::size_t i = cells.RowBegin(r), c = 0; i < cells.RowEnd(r); ++i, ++c) {
+      const std::string_view cell = cells.Cell(i);
+      const std::size_t pad = width[c] - DisplayWidth(cell);
       if (c) line += "  ";
-      if (c < right.size() && right[c]) line.append(pad, ' ').append(row[c]);
-      else line.append(row[c]).append(pad, ' ');
+      if (c < right.size() && right[c]) line.append(pad, ' ').append(cell);
+      else line.append(cell).append(pad, ' ');
     }
     while (!line.empty() && line.back() == ' ') line.pop_back();
     out += line;
     out += '\n';
   }
   return out;
+}
+
+std::string Table(const std::vector<std::vector<std::string>>& rows, const std::vector<bool>& right) {
+  Cells cells;
+  for (const auto& row : rows) {
+    for (const std::string& cell : row) cells.Add(cell);
+    cells.EndRow();
+  }
+  return Table(cells, right);
 }
 
 // A number as the formats write it: an optional minus, digits, a decimal comma or point.
@@ -224,35 +262,46 @@ std::string FormatTally(TallyFormat format, const TallyResult& result, const Tal
 }
 
 std::string FormatTallyText(const TallyResult& r, const TallyOutputContext& context) {
-  std::vector<std::vector<std::string>> rows;
-  std::vector<std::string> head = {"Стр.", "Наименование", "Кол-во"};
-  for (const Metal m : AllMetals) head.push_back(std::string(Info(m).Column) + ", мг");
-  head.push_back("Источник");
-  rows.push_back(head);
+  Cells cells;
+  cells.Reserve(r.Lines.size() + 4, 100, 10);
+  cells.Add("Стр.");
+  cells.Add("Наименование");
+  cells.Add("Кол-во");
+  for (const Metal m : AllMetals) cells.Add(std::string(Info(m).Column) + ", мг");
+  cells.Add("Источник");
+  cells.EndRow();
+  std::string name;
   for (const TallyLine& l : r.Lines) {
     if (l.match.fate != Fate::Matched) continue;
     const Entry& e = *l.match.entry;
-    std::vector<std::string> row = {std::to_string(l.Line), U(e.Name()) + (l.Example ? " *" : ""),
-                                    std::to_string(*l.Quantity)};
-    for (const Metal m : AllMetals) row.push_back(l.TotalMg[Index(m)].ToString(','));
-    row.push_back(SourceOf(e));
-    rows.push_back(row);
+    cells.Add(std::to_string(l.Line));
+    name = U(e.Name());
+    if (l.Example) name += " *";
+    cells.Add(name);
+    cells.Add(std::to_string(*l.Quantity));
+    for (const Metal m : AllMetals) cells.Add(l.TotalMg[Index(m)].ToString(','));
+    cells.Add(SourceOf(e));
+    cells.EndRow();
   }
   const auto totals = [&](const char* caption, const PerMetal<Decimal>& v) {
-    std::vector<std::string> row = {"", caption, ""};
-    for (const Metal m : AllMetals) row.push_back(v[Index(m)].ToString(','));
-    rows.push_back(row);
+    cells.Add("");
+    cells.Add(caption);
+    cells.Add("");
+    for (const Metal m : AllMetals) cells.Add(v[Index(m)].ToString(','));
+    cells.EndRow();
   };
   totals("Итого, мг", r.TotalMg);
   totals("Итого, г", r.TotalG);
   if (const Valuation* v = context.Value) {
-    std::vector<std::string> row = {"", "Стоимость, руб.", ""};
-    for (const Metal m : AllMetals) row.push_back(v->Rub[Index(m)] ? Money(*v->Rub[Index(m)], ',') : "—");
-    rows.push_back(row);
+    cells.Add("");
+    cells.Add("Стоимость, руб.");
+    cells.Add("");
+    for (const Metal m : AllMetals) cells.Add(v->Rub[Index(m)] ? Money(*v->Rub[Index(m)], ',') : "—");
+    cells.EndRow();
   }
   std::vector<bool> right = {true, false, true};
   for (std::size_t i = 0; i < MetalCount; ++i) right.push_back(true);
-  std::string out = Table(rows, right);
+  std::string out = Table(cells, right);
   if (const Valuation* v = context.Value)
     out += "Всего: " + Money(v->TotalRub, ',') + " руб. (к оплате " + v->PayablePercent.ToString(',') + " %" +
            (v->Date.empty() ? "" : ", цены Банка России на " + v->Date) + ")\n";
