@@ -20,11 +20,13 @@ struct Entry {
   int Group = 0;  // tab index 1..8
   int Line = 0;   // 1-based physical line of the file
   std::string_view Key;  // Key(name)
-  bool Example = false;  // the note is exactly «пример»: invented figures
 
   // Fields 1..10 with spaces and tabs around them removed: Field(0) the running number, (1) the
   // decimal number, (2) the name, (3..8) the metals, (9) the note.
-  std::string_view Field(std::size_t k) const { return Size[k] ? std::string_view(Text + Begin[k], Size[k]) : std::string_view(); }
+  std::string_view Field(std::size_t k) const {
+    if (LongLine) return (*reinterpret_cast<const std::array<std::string_view, 10>*>(Text))[k];
+    return Size[k] ? std::string_view(Text + Begin[k], Size[k]) : std::string_view();
+  }
   std::string_view Number() const { return Field(0); }
   std::string_view DecimalNumber() const { return Field(1); }
   std::string_view Name() const { return Field(2); }
@@ -34,11 +36,14 @@ struct Entry {
   // Whether any metal field holds a bad figure.
   bool HasBadFigure() const;
 
-  // The kept data line and the fields as offsets into it: less than half the size of ten views,
-  // which counts with a million entries.
+  // The kept data line and the fields as 16-bit offsets into it: 80 bytes an entry where ten views
+  // took 160, which counts with a million entries. A line of 64 KiB or more has its ten views kept
+  // apart, and Text points to them.
   const char* Text = nullptr;
-  std::array<std::uint32_t, 10> Begin{};
-  std::array<std::uint32_t, 10> Size{};
+  std::array<std::uint16_t, 10> Begin{};
+  std::array<std::uint16_t, 10> Size{};
+  bool Example = false;  // the note is exactly «пример»: invented figures
+  bool LongLine = false;
 };
 
 struct GroupFileState {
@@ -109,6 +114,7 @@ class Catalogue {
   char* next_ = nullptr;
   std::size_t blockFree_ = 0;
   EntryList entries_;
+  std::vector<std::unique_ptr<std::array<std::string_view, 10>>> longLines_;  // fields of lines of 64 KiB or more
   std::vector<CatalogueWarning> warnings_;
   std::array<GroupFileState, 8> files_{};
   mutable std::vector<KeySlot, BigAllocator<KeySlot>> keySlots_;          // size a power of two, at most half full
