@@ -382,7 +382,8 @@ std::string FormatTallyJson(const TallyResult& r, const TallyOutputContext& cont
   // The rest of the members as they follow "lines" in the whole document: its opening "{\n" off.
   out += ",\n";
   out += std::string_view(dump(rest)).substr(2);
-  return out + "\n";
+  out += '\n';
+  return out;
 }
 
 std::string FormatTallyCsv(const TallyResult& r, const TallyOutputContext& context, bool utf8) {
