@@ -56,6 +56,8 @@ class Cells {
     rowEnds_.reserve(rows);
   }
   std::size_t Rows() const { return rowEnds_.size(); }
+  std::size_t Count() const { return ends_.size(); }
+  std::size_t Bytes() const { return text_.size(); }
   std::size_t RowBegin(std::size_t row) const { return row ? rowEnds_[row - 1] : 0; }
   std::size_t RowEnd(std::size_t row) const { return rowEnds_[row]; }
   std::string_view Cell(std::size_t i) const {
@@ -119,33 +121,43 @@ bool IsPlainNumber(std::string_view s) {
 // A field of the csv dialect: quoted when it holds the separator, a quote or a line end. Text from
 // a list or a data file that a spreadsheet would take for a formula (= + - @ first) is kept as text
 // by a leading apostrophe; the figures we write are numbers and stay as they are.
-std::string CsvField(const std::string& field) {
-  std::string s = field;
-  if (!s.empty() && std::string_view("=+-@\t\r").find(s.front()) != std::string_view::npos && !IsPlainNumber(s))
-    s.insert(0, 1, '\'');
-  if (s.find_first_of(";\"\r\n") == std::string::npos) return s;
-  std::string q = "\"";
-  for (const char c : s) {
-    if (c == '"') q += '"';
-    q += c;
+void AppendCsvField(std::string& out, std::string_view field) {
+  const bool formula =
+      !field.empty() && std::string_view("=+-@\t\r").find(field.front()) != std::string_view::npos && !IsPlainNumber(field);
+  const bool quoted = field.find_first_of(";\"\r\n") != std::string_view::npos;
+  if (quoted) out += '"';
+  if (formula) out += '\'';
+  if (!quoted) {
+    out += field;
+    return;
   }
-  return q + "\"";
+  for (const char c : field) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
 }
 
-std::string CsvRows(const std::vector<std::vector<std::string>>& rows) {
-  std::size_t bytes = 0;
-  for (const auto& row : rows)
-    for (const auto& field : row) bytes += field.size() + 1;
+std::string CsvRows(const Cells& cells) {
   std::string out;
-  out.reserve(bytes + bytes / 8 + 2 * rows.size());  // quotes and CR LF
-  for (const auto& row : rows) {
-    for (std::size_t c = 0; c < row.size(); ++c) {
-      if (c) out += ';';
-      out += CsvField(row[c]);
+  out.reserve(cells.Bytes() + cells.Bytes() / 8 + 4 * cells.Rows() + cells.Count());  // separators, quotes, CR LF
+  for (std::size_t r = 0; r < cells.Rows(); ++r) {
+    for (std::size_t i = cells.RowBegin(r); i < cells.RowEnd(r); ++i) {
+      if (i > cells.RowBegin(r)) out += ';';
+      AppendCsvField(out, cells.Cell(i));
     }
     out += "\r\n";
   }
   return out;
+}
+
+std::string CsvRows(const std::vector<std::vector<std::string>>& rows) {
+  Cells cells;
+  for (const auto& row : rows) {
+    for (const std::string& cell : row) cells.Add(cell);
+    cells.EndRow();
+  }
+  return CsvRows(cells);
 }
 
 std::string EntryRef(const Entry& e) { return U(e.Name()) + " (" + GroupCaption(e.Group) + ", " + SourceOf(e) + ")"; }
@@ -178,43 +190,49 @@ Json EntryJson(const Entry& e) {
 
 std::string Money(const Decimal& d, char mark) { return d.ToString(mark, 2); }
 
-std::vector<std::vector<std::string>> CsvTable(const TallyResult& r, const TallyOutputContext& context) {
-  std::vector<std::vector<std::string>> rows;
-  std::vector<std::string> head = {"Строка", "Исходный текст", "Количество", "Статус", "Группа", "Наименование",
-                                   "Источник", "Пример"};
-  for (const Metal m : AllMetals) head.push_back(Capitalised(Info(m).Russian) + ", мг/шт.");
-  for (const Metal m : AllMetals) head.push_back(Capitalised(Info(m).Russian) + ", мг всего");
-  head.push_back("Пояснение");
-  rows.push_back(head);
+Cells CsvTable(const TallyResult& r, const TallyOutputContext& context) {
+  Cells cells;
+  cells.Reserve(r.Lines.size() + 5, 160, 22);
+  for (const char* head : {"Строка", "Исходный текст", "Количество", "Статус", "Группа", "Наименование", "Источник", "Пример"})
+    cells.Add(head);
+  for (const Metal m : AllMetals) cells.Add(Capitalised(Info(m).Russian) + ", мг/шт.");
+  for (const Metal m : AllMetals) cells.Add(Capitalised(Info(m).Russian) + ", мг всего");
+  cells.Add("Пояснение");
+  cells.EndRow();
   for (const TallyLine& l : r.Lines) {
     const Entry* e = l.match.entry;
-    std::vector<std::string> row = {std::to_string(l.Line), U(l.Input), l.Quantity ? std::to_string(*l.Quantity) : "",
-                                    StatusRu(l.match.fate), e ? GroupCaption(e->Group) : "", e ? U(e->Name()) : "",
-                                    e ? SourceOf(*e) : "", l.Example ? "пример" : ""};
+    cells.Add(std::to_string(l.Line));
+    cells.Add(U(l.Input));
+    cells.Add(l.Quantity ? std::to_string(*l.Quantity) : "");
+    cells.Add(StatusRu(l.match.fate));
+    cells.Add(e ? GroupCaption(e->Group) : "");
+    cells.Add(e ? U(e->Name()) : "");
+    cells.Add(e ? SourceOf(*e) : "");
+    cells.Add(l.Example ? "пример" : "");
     const bool matched = l.match.fate == Fate::Matched;
-    for (const Metal m : AllMetals) row.push_back(matched ? Shown(l.PerPiece[Index(m)], ',') : "");
-    for (const Metal m : AllMetals) row.push_back(matched ? l.TotalMg[Index(m)].ToString(',') : "");
-    row.push_back(matched ? "" : LeftOutText(l));
-    rows.push_back(row);
+    for (const Metal m : AllMetals) cells.Add(matched ? Shown(l.PerPiece[Index(m)], ',') : "");
+    for (const Metal m : AllMetals) cells.Add(matched ? l.TotalMg[Index(m)].ToString(',') : "");
+    cells.Add(matched ? "" : LeftOutText(l));
+    cells.EndRow();
   }
   const auto totals = [&](const char* caption, const PerMetal<Decimal>& v) {
-    std::vector<std::string> row = {"", caption, "", "", "", "", "", r.IncludesExamples ? "включая примеры" : ""};
-    for (std::size_t i = 0; i < MetalCount; ++i) row.push_back("");
-    for (const Metal m : AllMetals) row.push_back(v[Index(m)].ToString(','));
-    row.push_back("");
-    rows.push_back(row);
+    for (const char* cell : {"", caption, "", "", "", "", "", r.IncludesExamples ? "включая примеры" : ""}) cells.Add(cell);
+    for (std::size_t i = 0; i < MetalCount; ++i) cells.Add("");
+    for (const Metal m : AllMetals) cells.Add(v[Index(m)].ToString(','));
+    cells.Add("");
+    cells.EndRow();
   };
   totals("Итого, мг", r.TotalMg);
   totals("Итого, г", r.TotalG);
   if (const Valuation* v = context.Value) {
-    std::vector<std::string> row = {"", "Стоимость, руб.", "", "", "", "", "", ""};
-    for (std::size_t i = 0; i < MetalCount; ++i) row.push_back("");
-    for (const Metal m : AllMetals) row.push_back(v->Rub[Index(m)] ? Money(*v->Rub[Index(m)], ',') : "");
-    row.push_back("всего " + Money(v->TotalRub, ',') + " руб., к оплате " + v->PayablePercent.ToString(',') + " %" +
-                  (v->Date.empty() ? "" : ", цены на " + v->Date));
-    rows.push_back(row);
+    for (const char* cell : {"", "Стоимость, руб.", "", "", "", "", "", ""}) cells.Add(cell);
+    for (std::size_t i = 0; i < MetalCount; ++i) cells.Add("");
+    for (const Metal m : AllMetals) cells.Add(v->Rub[Index(m)] ? Money(*v->Rub[Index(m)], ',') : "");
+    cells.Add("всего " + Money(v->TotalRub, ',') + " руб., к оплате " + v->PayablePercent.ToString(',') + " %" +
+              (v->Date.empty() ? "" : ", цены на " + v->Date));
+    cells.EndRow();
   }
-  return rows;
+  return cells;
 }
 
 }  // namespace
