@@ -1,7 +1,11 @@
 #include "tally/Catalogue.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
 
 #include "reference/DataFolder.h"
 #include "reference/DataLine.h"
@@ -40,11 +44,11 @@ bool Entry::HasBadFigure() const {
 }
 
 std::string_view Catalogue::Keep(std::string_view text) {
-  constexpr std::size_t kBlock = 1 << 20;
+  constexpr std::size_t kBlock = std::size_t(4) << 20;  // two huge pages
   if (text.empty()) return {};
   if (text.size() > blockFree_) {
     const std::size_t size = std::max(kBlock, text.size());
-    blocks_.push_back(std::make_unique<char[]>(size));
+    blocks_.emplace_back(static_cast<char*>(AllocateBig(size)), FreeBlock{size});
     next_ = blocks_.back().get();
     blockFree_ = size;
   }
@@ -58,6 +62,17 @@ std::string_view Catalogue::Keep(std::string_view text) {
 Catalogue Catalogue::Load(const std::string& folder) {
   Catalogue c;
   c.folder_ = folder;
+  // Room for every entry at once: a vector grown step by step copies its entries and faults its
+  // pages in again at each step. A data line takes some 70 bytes; a file of shorter lines only
+  // costs one more step.
+  std::uintmax_t bytes = 0;
+  for (const reference::ComponentGroup& group : reference::GroupCatalogue) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(reference::GroupFilePath(folder, group.TabIndex), error);
+    if (!error) bytes += size;
+  }
+  c.entries_.reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(bytes / 64, std::uintmax_t(1) << 24)));
+  std::string key;
   for (const reference::ComponentGroup& group : reference::GroupCatalogue) {
     GroupFileState& state = c.files_[static_cast<std::size_t>(group.TabIndex - 1)];
     state.Group = group.TabIndex;
@@ -75,14 +90,28 @@ Catalogue Catalogue::Load(const std::string& folder) {
         ++state.Lines;
         if (!reference::IsDataLine(line)) continue;
         ++state.DataLines;
-        fields.Split(c.Keep(line));
-        Entry e;
+        const std::string_view kept = c.Keep(line);
+        fields.Split(kept);
+        Entry& e = c.entries_.emplace_back();
         e.Group = group.TabIndex;
         e.Line = state.Lines;
-        for (std::size_t k = 0; k < 10; ++k) e.Fields[k] = TrimBlanks(fields.Field[k + 1]);
-        e.Key = c.Keep(Key(e.Name()));
+        if (kept.size() <= 0xFFFF) {
+          e.Text = kept.data();
+          for (std::size_t k = 0; k < 10; ++k) {
+            const std::string_view field = TrimBlanks(fields.Field[k + 1]);
+            if (field.empty()) continue;
+            e.Begin[k] = static_cast<std::uint16_t>(field.data() - kept.data());
+            e.Size[k] = static_cast<std::uint16_t>(field.size());
+          }
+        } else {
+          auto& views = *c.longLines_.emplace_back(std::make_unique<std::array<std::string_view, 10>>());
+          for (std::size_t k = 0; k < 10; ++k) views[k] = TrimBlanks(fields.Field[k + 1]);
+          e.Text = reinterpret_cast<const char*>(&views);
+          e.LongLine = true;
+        }
+        KeyInto(e.Name(), key);
+        e.Key = c.Keep(key);
         e.Example = e.Note() == kExampleNote.view();
-        c.entries_.push_back(e);
       } while (!rtl::Eof(file));
       state.Read = true;
       state.Encoding = rtl::DetectedEncoding(file);
@@ -94,23 +123,61 @@ Catalogue Catalogue::Load(const std::string& folder) {
                              state.Path + ": " + ReadErrorReason(error.ErrorCode)});
     }
   }
+  // The indexes number entries in 32 bits.
+  if (c.entries_.size() >= kNone) throw std::length_error("too many entries");
   return c;
 }
 
-std::vector<const Entry*> Catalogue::WithKey(std::string_view key) const {
-  IndexKeys();
-  std::vector<const Entry*> out;
-  const auto it = byKey_.find(key);
-  if (it == byKey_.end()) return out;
-  out.reserve(it->second.size());
-  for (const std::size_t i : it->second) out.push_back(&entries_[i]);
-  return out;
-}
+namespace {
+
+std::uint32_t HashOf(std::string_view key) { return static_cast<std::uint32_t>(std::hash<std::string_view>{}(key)); }
+
+}  // namespace
 
 void Catalogue::IndexKeys() const {
-  if (byKey_.empty() && !entries_.empty()) {
-    for (std::size_t i = 0; i < entries_.size(); ++i) byKey_[entries_[i].Key].push_back(i);
+  if (!keySlots_.empty() || entries_.empty()) return;
+  std::size_t size = 16;
+  while (size < entries_.size() * 2) size *= 2;
+  keySlots_.assign(size, KeySlot{});
+  nextWithKey_.assign(entries_.size(), kNone);
+  const std::size_t mask = size - 1;
+  // From the last entry back, each put in front of its key's list: the lists come out in
+  // catalogue order with no pointer to their ends.
+  for (std::uint32_t i = static_cast<std::uint32_t>(entries_.size()); i-- > 0;) {
+    const std::string_view k = entries_[i].Key;
+    const std::uint32_t hash = HashOf(k);
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+      KeySlot& slot = keySlots_[at];
+      if (slot.First == kNone) {
+        slot = {hash, i};
+        break;
+      }
+      if (slot.Hash == hash && entries_[slot.First].Key == k) {
+        nextWithKey_[i] = slot.First;
+        slot.First = i;
+        break;
+      }
+    }
   }
+}
+
+const Catalogue::KeySlot* Catalogue::FindKey(std::string_view key) const {
+  IndexKeys();
+  if (keySlots_.empty()) return nullptr;
+  const std::size_t mask = keySlots_.size() - 1;
+  const std::uint32_t hash = HashOf(key);
+  for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+    const KeySlot& slot = keySlots_[at];
+    if (slot.First == kNone) return nullptr;
+    if (slot.Hash == hash && entries_[slot.First].Key == key) return &slot;
+  }
+}
+
+std::vector<const Entry*> Catalogue::WithKey(std::string_view key) const {
+  std::vector<const Entry*> out;
+  if (const KeySlot* slot = FindKey(key))
+    for (std::uint32_t i = slot->First; i != kNone; i = nextWithKey_[i]) out.push_back(&entries_[i]);
+  return out;
 }
 
 namespace {
@@ -120,18 +187,73 @@ std::uint32_t Trigram(std::string_view s, std::size_t at) {
          std::uint32_t(static_cast<unsigned char>(s[at + 2]));
 }
 
+// A slot for a trigram in a table of 2^bits slots (Fibonacci hashing: the high bits of the product).
+std::size_t TrigramSlot(std::uint32_t trigram, unsigned bits) {
+  return static_cast<std::size_t>((trigram * 0x9E3779B1u) >> (32 - bits));
+}
+
 }  // namespace
+
+void Catalogue::IndexTrigrams() const {
+  if (!trigramStart_.empty() || entries_.empty()) return;
+  // Trigrams are numbered as met; a small table (some tens of thousands in real names) that stays
+  // in the cache, where a map of vectors would allocate for each.
+  unsigned bits = 12;
+  trigramSlots_.assign(std::size_t(1) << bits, {0, kNone});
+  std::vector<std::uint32_t> count, lastEntry;
+  const auto number = [&](std::uint32_t trigram) {
+    for (std::size_t at = TrigramSlot(trigram, bits);; at = (at + 1) & (trigramSlots_.size() - 1)) {
+      auto& slot = trigramSlots_[at];
+      if (slot.second != kNone && slot.first == trigram) return slot.second;
+      if (slot.second != kNone) continue;
+      const auto n = static_cast<std::uint32_t>(count.size());
+      slot = {trigram, n};
+      count.push_back(0);
+      lastEntry.push_back(kNone);
+      if (count.size() * 2 > trigramSlots_.size()) {
+        ++bits;
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> grown(std::size_t(1) << bits, {0, kNone});
+        for (const auto& old : trigramSlots_) {
+          if (old.second == kNone) continue;
+          std::size_t to = TrigramSlot(old.first, bits);
+          while (grown[to].second != kNone) to = (to + 1) & (grown.size() - 1);
+          grown[to] = old;
+        }
+        trigramSlots_ = std::move(grown);
+      }
+      return n;
+    }
+  };
+  // Two passes: how many entries hold each trigram, then the entries in catalogue order, each once.
+  for (int pass = 0; pass < 2; ++pass) {
+    if (pass == 1) {
+      trigramStart_.assign(count.size() + 1, 0);
+      for (std::size_t t = 0; t < count.size(); ++t) trigramStart_[t + 1] = trigramStart_[t] + count[t];
+      trigramEntries_.assign(trigramStart_.back(), 0);
+      std::copy(trigramStart_.begin(), trigramStart_.end() - 1, count.begin());  // now where each goes next
+      std::fill(lastEntry.begin(), lastEntry.end(), kNone);
+    }
+    for (std::uint32_t i = 0; i < entries_.size(); ++i) {
+      const std::string_view k = entries_[i].Key;
+      for (std::size_t at = 0; at + 3 <= k.size(); ++at) {
+        const std::uint32_t t = number(Trigram(k, at));
+        if (lastEntry[t] == i) continue;
+        lastEntry[t] = i;
+        if (pass == 0) ++count[t];
+        else trigramEntries_[count[t]++] = i;
+      }
+    }
+  }
+}
 
 std::vector<const Entry*> Catalogue::Near(std::string_view key, std::size_t limit) const {
   std::vector<std::size_t> hits;
   if (key.empty() || limit == 0) return {};
   // Keys held in `key`: each of its substrings is looked up whole.
-  IndexKeys();
   for (std::size_t from = 0; from < key.size(); ++from)
-    for (std::size_t len = 1; from + len <= key.size(); ++len) {
-      const auto it = byKey_.find(key.substr(from, len));
-      if (it != byKey_.end()) hits.insert(hits.end(), it->second.begin(), it->second.end());
-    }
+    for (std::size_t len = 1; from + len <= key.size(); ++len)
+      if (const KeySlot* slot = FindKey(key.substr(from, len)))
+        for (std::uint32_t i = slot->First; i != kNone; i = nextWithKey_[i]) hits.push_back(i);
   // Keys holding `key`, in catalogue order: the first `limit` distinct ones are all that can count.
   std::vector<std::size_t> holding;
   std::vector<std::string_view> seen;
@@ -145,28 +267,27 @@ std::vector<const Entry*> Catalogue::Near(std::string_view key, std::size_t limi
   if (key.size() < 3) {
     for (std::size_t i = 0; i < entries_.size() && take(i); ++i) {}
   } else {
-    if (byTrigram_.empty() && !entries_.empty()) {
-      for (std::size_t i = 0; i < entries_.size(); ++i) {
-        const std::string_view k = entries_[i].Key;
-        for (std::size_t at = 0; at + 3 <= k.size(); ++at) {
-          auto& list = byTrigram_[Trigram(k, at)];
-          if (list.empty() || list.back() != i) list.push_back(static_cast<std::uint32_t>(i));
+    IndexTrigrams();
+    // The rarest three bytes of the key narrow it down most; a trigram no key holds, none.
+    bool all = !trigramSlots_.empty();
+    std::uint32_t rarest = kNone;
+    for (std::size_t at = 0; all && at + 3 <= key.size(); ++at) {
+      const std::uint32_t trigram = Trigram(key, at);
+      const unsigned bits = static_cast<unsigned>(std::countr_zero(trigramSlots_.size()));
+      std::uint32_t t = kNone;
+      for (std::size_t s = TrigramSlot(trigram, bits); trigramSlots_[s].second != kNone;
+           s = (s + 1) & (trigramSlots_.size() - 1))
+        if (trigramSlots_[s].first == trigram) {
+          t = trigramSlots_[s].second;
+          break;
         }
-      }
+      if (t == kNone) all = false;
+      else if (rarest == kNone || trigramStart_[t + 1] - trigramStart_[t] < trigramStart_[rarest + 1] - trigramStart_[rarest])
+        rarest = t;
     }
-    // The rarest three bytes of the key narrow it down most.
-    const std::vector<std::uint32_t>* rarest = nullptr;
-    for (std::size_t at = 0; at + 3 <= key.size(); ++at) {
-      const auto it = byTrigram_.find(Trigram(key, at));
-      if (it == byTrigram_.end()) {
-        rarest = nullptr;
-        break;
-      }
-      if (!rarest || it->second.size() < rarest->size()) rarest = &it->second;
-    }
-    if (rarest)
-      for (const std::uint32_t i : *rarest)
-        if (!take(i)) break;
+    if (all && rarest != kNone)
+      for (std::uint32_t n = trigramStart_[rarest]; n < trigramStart_[rarest + 1]; ++n)
+        if (!take(trigramEntries_[n])) break;
   }
   hits.insert(hits.end(), holding.begin(), holding.end());
   std::sort(hits.begin(), hits.end());

@@ -1,14 +1,16 @@
 #pragma once
 // Every group file of a data folder read into memory, with exactly the window's reader and line and
 // field rules (rtl::TextFile, IsDataLine, RecordFields). Texts are CP1251 as in the files.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "rtl/Encoding.h"
+#include "tally/BigAlloc.h"
 #include "tally/Decimal.h"
 #include "tally/Metal.h"
 
@@ -17,20 +19,31 @@ namespace tally {
 struct Entry {
   int Group = 0;  // tab index 1..8
   int Line = 0;   // 1-based physical line of the file
-  // Fields 1..10 with spaces and tabs around them removed: Fields[0] the running number, [1] the
-  // decimal number, [2] the name, [3..8] the metals, [9] the note.
-  std::array<std::string_view, 10> Fields;
   std::string_view Key;  // Key(name)
-  bool Example = false;  // the note is exactly «пример»: invented figures
 
-  std::string_view Number() const { return Fields[0]; }
-  std::string_view DecimalNumber() const { return Fields[1]; }
-  std::string_view Name() const { return Fields[2]; }
-  std::string_view Note() const { return Fields[9]; }
-  std::string_view FigureText(Metal m) const { return Fields[3 + Index(m)]; }
+  // Fields 1..10 with spaces and tabs around them removed: Field(0) the running number, (1) the
+  // decimal number, (2) the name, (3..8) the metals, (9) the note.
+  std::string_view Field(std::size_t k) const {
+    if (LongLine) return (*reinterpret_cast<const std::array<std::string_view, 10>*>(Text))[k];
+    return Size[k] ? std::string_view(Text + Begin[k], Size[k]) : std::string_view();
+  }
+  std::string_view Number() const { return Field(0); }
+  std::string_view DecimalNumber() const { return Field(1); }
+  std::string_view Name() const { return Field(2); }
+  std::string_view Note() const { return Field(9); }
+  std::string_view FigureText(Metal m) const { return Field(3 + Index(m)); }
   Figure FigureOf(Metal m) const { return ParseFigure(FigureText(m)); }
   // Whether any metal field holds a bad figure.
   bool HasBadFigure() const;
+
+  // The kept data line and the fields as 16-bit offsets into it: 80 bytes an entry where ten views
+  // took 160, which counts with a million entries. A line of 64 KiB or more has its ten views kept
+  // apart, and Text points to them.
+  const char* Text = nullptr;
+  std::array<std::uint16_t, 10> Begin{};
+  std::array<std::uint16_t, 10> Size{};
+  bool Example = false;  // the note is exactly «пример»: invented figures
+  bool LongLine = false;
 };
 
 struct GroupFileState {
@@ -50,6 +63,9 @@ struct CatalogueWarning {
   std::string Message;
 };
 
+// The entries of a catalogue: large, so kept in huge pages where the system allows.
+using EntryList = std::vector<Entry, BigAllocator<Entry>>;
+
 class Catalogue {
  public:
   // Reads the eight group files of the folder (a native path). Files that cannot be read give a
@@ -63,7 +79,7 @@ class Catalogue {
   Catalogue& operator=(const Catalogue&) = delete;
 
   const std::string& Folder() const { return folder_; }
-  const std::vector<Entry>& Entries() const { return entries_; }  // groups in tab order, file order
+  const EntryList& Entries() const { return entries_; }  // groups in tab order, file order
   const std::vector<CatalogueWarning>& Warnings() const { return warnings_; }
   const GroupFileState& File(int group) const { return files_[static_cast<std::size_t>(group - 1)]; }
 
@@ -76,19 +92,39 @@ class Catalogue {
   std::vector<const Entry*> Near(std::string_view key, std::size_t limit) const;
 
  private:
+  // Keys to their entries: an open-addressing table of the keys' first entries, and for each
+  // entry the next one with its key. Two flat arrays instead of a node and a vector per key.
+  static constexpr std::uint32_t kNone = 0xFFFFFFFF;
+  struct KeySlot {
+    std::uint32_t Hash = 0;
+    std::uint32_t First = kNone;  // kNone: the slot is free
+  };
   void IndexKeys() const;
+  const KeySlot* FindKey(std::string_view key) const;
+  void IndexTrigrams() const;
+
   std::string folder_;
   // The data lines and keys, copied into blocks that never move; entries point into them.
   std::string_view Keep(std::string_view text);
-  std::vector<std::unique_ptr<char[]>> blocks_;
+  struct FreeBlock {
+    std::size_t bytes = 0;
+    void operator()(char* p) const noexcept { FreeBig(p, bytes); }
+  };
+  std::vector<std::unique_ptr<char[], FreeBlock>> blocks_;
   char* next_ = nullptr;
   std::size_t blockFree_ = 0;
-  std::vector<Entry> entries_;
+  EntryList entries_;
+  std::vector<std::unique_ptr<std::array<std::string_view, 10>>> longLines_;  // fields of lines of 64 KiB or more
   std::vector<CatalogueWarning> warnings_;
   std::array<GroupFileState, 8> files_{};
-  mutable std::unordered_map<std::string_view, std::vector<std::size_t>> byKey_;  // in catalogue order
-  // Three bytes of a key -> the entries whose key holds them, in catalogue order.
-  mutable std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> byTrigram_;
+  mutable std::vector<KeySlot, BigAllocator<KeySlot>> keySlots_;          // size a power of two, at most half full
+  mutable std::vector<std::uint32_t, BigAllocator<std::uint32_t>> nextWithKey_;  // entry -> the next entry with its key, or kNone
+  // Three bytes of a key -> the entries whose key holds them, in catalogue order: trigramSlots_
+  // maps a trigram to its number t (open addressing, kNone free), whose entries are
+  // trigramEntries_[trigramStart_[t] .. trigramStart_[t + 1]).
+  mutable std::vector<std::pair<std::uint32_t, std::uint32_t>> trigramSlots_;
+  mutable std::vector<std::uint32_t> trigramStart_;
+  mutable std::vector<std::uint32_t, BigAllocator<std::uint32_t>> trigramEntries_;
 };
 
 // Why a file could not be read, in Russian (UTF-8), from the reader's I/O error code.

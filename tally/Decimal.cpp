@@ -90,25 +90,37 @@ std::string Decimal::ToString(char decimalMark) const { return ToString(decimalM
 std::string Decimal::ToString(char decimalMark, int minDecimals) const {
   const UInt128 m = Magnitude(units_);
   UInt128 whole = m / UInt128(kOneUnits);
-  UInt128 fraction = m % UInt128(kOneUnits);
-  std::string intDigits;
-  do {
-    intDigits += static_cast<char>('0' + static_cast<int>(whole % 10));
-    whole /= 10;
-  } while (whole != 0);
-  std::reverse(intDigits.begin(), intDigits.end());
-  std::string fracDigits(Scale, '0');
+  // Below 10^12: 64-bit steps, where a 128-bit division is a library call per digit.
+  auto fraction = static_cast<std::uint64_t>(m % UInt128(kOneUnits));
+  char intDigits[40];
+  std::size_t intSize = 0;
+  if (whole <= UINT64_MAX) {
+    auto small = static_cast<std::uint64_t>(whole);
+    do {
+      intDigits[intSize++] = static_cast<char>('0' + small % 10);
+      small /= 10;
+    } while (small != 0);
+  } else {
+    do {
+      intDigits[intSize++] = static_cast<char>('0' + static_cast<int>(whole % 10));
+      whole /= 10;
+    } while (whole != 0);
+  }
+  std::reverse(intDigits, intDigits + intSize);
+  char fracDigits[Scale];
   for (int k = Scale - 1; k >= 0; --k) {
-    fracDigits[static_cast<std::size_t>(k)] = static_cast<char>('0' + static_cast<int>(fraction % 10));
+    fracDigits[k] = static_cast<char>('0' + fraction % 10);
     fraction /= 10;
   }
-  std::size_t keep = fracDigits.size();
+  std::size_t keep = Scale;
   while (keep > static_cast<std::size_t>(std::max(minDecimals, 0)) && fracDigits[keep - 1] == '0') --keep;
-  std::string out = units_ < 0 ? "-" : "";
-  out += intDigits;
+  std::string out;
+  out.reserve(1 + intSize + 1 + keep);
+  if (units_ < 0) out += '-';
+  out.append(intDigits, intSize);
   if (keep > 0) {
     out += decimalMark;
-    out.append(fracDigits, 0, keep);
+    out.append(fracDigits, keep);
   }
   return out;
 }

@@ -1,5 +1,7 @@
 #include "tally/Formats.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "rtl/Cp1251.h"
@@ -39,26 +41,74 @@ std::string Capitalised(std::string_view utf8Russian) {
   return s;
 }
 
+// Rows of cells in one buffer: a table of 100,000 rows as vectors of strings took a million
+// allocations and tens of megabytes.
+class Cells {
+ public:
+  void Add(std::string_view cell) {
+    text_ += cell;
+    ends_.push_back(text_.size());
+  }
+  void EndRow() { rowEnds_.push_back(ends_.size()); }
+  void Reserve(std::size_t rows, std::size_t bytesPerRow, std::size_t columns) {
+    text_.reserve(rows * bytesPerRow);
+    ends_.reserve(rows * columns);
+    rowEnds_.reserve(rows);
+  }
+  std::size_t Rows() const { return rowEnds_.size(); }
+  std::size_t Count() const { return ends_.size(); }
+  std::size_t Bytes() const { return text_.size(); }
+  std::size_t RowBegin(std::size_t row) const { return row ? rowEnds_[row - 1] : 0; }
+  std::size_t RowEnd(std::size_t row) const { return rowEnds_[row]; }
+  std::string_view Cell(std::size_t i) const {
+    const std::size_t begin = i ? ends_[i - 1] : 0;
+    return std::string_view(text_).substr(begin, ends_[i] - begin);
+  }
+
+ private:
+  std::string text_;
+  std::vector<std::size_t> ends_;     // where each cell ends in text_
+  std::vector<std::size_t> rowEnds_;  // where each row ends in ends_
+};
+
 // Plain columns for a terminal: padded by display width, two spaces apart, no trailing spaces.
-std::string Table(const std::vector<std::vector<std::string>>& rows, const std::vector<bool>& right) {
+std::string Table(const Cells& cells, const std::vector<bool>& right) {
   std::vector<std::size_t> width;
-  for (const auto& row : rows)
-    for (std::size_t c = 0; c < row.size(); ++c) {
+  for (std::size_t r = 0; r < cells.Rows(); ++r)
+    for (std::size_t i = cells.RowBegin(r), c = 0; i < cells.RowEnd(r); ++i, ++c) {
       if (width.size() <= c) width.resize(c + 1, 0);
-      width[c] = std::max(width[c], DisplayWidth(row[c]));
+      width[c] = std::max(width[c], DisplayWidth(cells.Cell(i)));
     }
+  std::size_t lineWidth = 0;
+  for (const std::size_t w : width) lineWidth += w + 2;
   std::string out;
-  for (const auto& row : rows) {
-    std::string line;
-    for (std::size_t c = 0; c < row.size(); ++c) {
-      const std::string pad(width[c] - DisplayWidth(row[c]), ' ');
+  // A Cyrillic letter takes two bytes for its one column: room for twice the columns, so that a
+  // long table is not copied again and again as it grows.
+  out.reserve(cells.Rows() * (2 * lineWidth + 1));
+  std::string line;
+  for (std::size_t r = 0; r < cells.Rows(); ++r) {
+    line.clear();
+    for (std::size_t i = cells.RowBegin(r), c = 0; i < cells.RowEnd(r); ++i, ++c) {
+      const std::string_view cell = cells.Cell(i);
+      const std::size_t pad = width[c] - DisplayWidth(cell);
       if (c) line += "  ";
-      line += c < right.size() && right[c] ? pad + row[c] : row[c] + pad;
+      if (c < right.size() && right[c]) line.append(pad, ' ').append(cell);
+      else line.append(cell).append(pad, ' ');
     }
     while (!line.empty() && line.back() == ' ') line.pop_back();
-    out += line + "\n";
+    out += line;
+    out += '\n';
   }
   return out;
+}
+
+std::string Table(const std::vector<std::vector<std::string>>& rows, const std::vector<bool>& right) {
+  Cells cells;
+  for (const auto& row : rows) {
+    for (const std::string& cell : row) cells.Add(cell);
+    cells.EndRow();
+  }
+  return Table(cells, right);
 }
 
 // A number as the formats write it: an optional minus, digits, a decimal comma or point.
@@ -71,29 +121,43 @@ bool IsPlainNumber(std::string_view s) {
 // A field of the csv dialect: quoted when it holds the separator, a quote or a line end. Text from
 // a list or a data file that a spreadsheet would take for a formula (= + - @ first) is kept as text
 // by a leading apostrophe; the figures we write are numbers and stay as they are.
-std::string CsvField(const std::string& field) {
-  std::string s = field;
-  if (!s.empty() && std::string_view("=+-@\t\r").find(s.front()) != std::string_view::npos && !IsPlainNumber(s))
-    s.insert(0, 1, '\'');
-  if (s.find_first_of(";\"\r\n") == std::string::npos) return s;
-  std::string q = "\"";
-  for (const char c : s) {
-    if (c == '"') q += '"';
-    q += c;
+void AppendCsvField(std::string& out, std::string_view field) {
+  const bool formula =
+      !field.empty() && std::string_view("=+-@\t\r").find(field.front()) != std::string_view::npos && !IsPlainNumber(field);
+  const bool quoted = field.find_first_of(";\"\r\n") != std::string_view::npos;
+  if (quoted) out += '"';
+  if (formula) out += '\'';
+  if (!quoted) {
+    out += field;
+    return;
   }
-  return q + "\"";
+  for (const char c : field) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
 }
 
-std::string CsvRows(const std::vector<std::vector<std::string>>& rows) {
+std::string CsvRows(const Cells& cells) {
   std::string out;
-  for (const auto& row : rows) {
-    for (std::size_t c = 0; c < row.size(); ++c) {
-      if (c) out += ';';
-      out += CsvField(row[c]);
+  out.reserve(cells.Bytes() + cells.Bytes() / 8 + 4 * cells.Rows() + cells.Count());  // separators, quotes, CR LF
+  for (std::size_t r = 0; r < cells.Rows(); ++r) {
+    for (std::size_t i = cells.RowBegin(r); i < cells.RowEnd(r); ++i) {
+      if (i > cells.RowBegin(r)) out += ';';
+      AppendCsvField(out, cells.Cell(i));
     }
     out += "\r\n";
   }
   return out;
+}
+
+std::string CsvRows(const std::vector<std::vector<std::string>>& rows) {
+  Cells cells;
+  for (const auto& row : rows) {
+    for (const std::string& cell : row) cells.Add(cell);
+    cells.EndRow();
+  }
+  return CsvRows(cells);
 }
 
 std::string EntryRef(const Entry& e) { return U(e.Name()) + " (" + GroupCaption(e.Group) + ", " + SourceOf(e) + ")"; }
@@ -126,43 +190,49 @@ Json EntryJson(const Entry& e) {
 
 std::string Money(const Decimal& d, char mark) { return d.ToString(mark, 2); }
 
-std::vector<std::vector<std::string>> CsvTable(const TallyResult& r, const TallyOutputContext& context) {
-  std::vector<std::vector<std::string>> rows;
-  std::vector<std::string> head = {"Строка", "Исходный текст", "Количество", "Статус", "Группа", "Наименование",
-                                   "Источник", "Пример"};
-  for (const Metal m : AllMetals) head.push_back(Capitalised(Info(m).Russian) + ", мг/шт.");
-  for (const Metal m : AllMetals) head.push_back(Capitalised(Info(m).Russian) + ", мг всего");
-  head.push_back("Пояснение");
-  rows.push_back(head);
+Cells CsvTable(const TallyResult& r, const TallyOutputContext& context) {
+  Cells cells;
+  cells.Reserve(r.Lines.size() + 5, 160, 22);
+  for (const char* head : {"Строка", "Исходный текст", "Количество", "Статус", "Группа", "Наименование", "Источник", "Пример"})
+    cells.Add(head);
+  for (const Metal m : AllMetals) cells.Add(Capitalised(Info(m).Russian) + ", мг/шт.");
+  for (const Metal m : AllMetals) cells.Add(Capitalised(Info(m).Russian) + ", мг всего");
+  cells.Add("Пояснение");
+  cells.EndRow();
   for (const TallyLine& l : r.Lines) {
     const Entry* e = l.match.entry;
-    std::vector<std::string> row = {std::to_string(l.Line), U(l.Input), l.Quantity ? std::to_string(*l.Quantity) : "",
-                                    StatusRu(l.match.fate), e ? GroupCaption(e->Group) : "", e ? U(e->Name()) : "",
-                                    e ? SourceOf(*e) : "", l.Example ? "пример" : ""};
+    cells.Add(std::to_string(l.Line));
+    cells.Add(U(l.Input));
+    cells.Add(l.Quantity ? std::to_string(*l.Quantity) : "");
+    cells.Add(StatusRu(l.match.fate));
+    cells.Add(e ? GroupCaption(e->Group) : "");
+    cells.Add(e ? U(e->Name()) : "");
+    cells.Add(e ? SourceOf(*e) : "");
+    cells.Add(l.Example ? "пример" : "");
     const bool matched = l.match.fate == Fate::Matched;
-    for (const Metal m : AllMetals) row.push_back(matched ? Shown(l.PerPiece[Index(m)], ',') : "");
-    for (const Metal m : AllMetals) row.push_back(matched ? l.TotalMg[Index(m)].ToString(',') : "");
-    row.push_back(matched ? "" : LeftOutText(l));
-    rows.push_back(row);
+    for (const Metal m : AllMetals) cells.Add(matched ? Shown(l.PerPiece[Index(m)], ',') : "");
+    for (const Metal m : AllMetals) cells.Add(matched ? l.TotalMg[Index(m)].ToString(',') : "");
+    cells.Add(matched ? "" : LeftOutText(l));
+    cells.EndRow();
   }
   const auto totals = [&](const char* caption, const PerMetal<Decimal>& v) {
-    std::vector<std::string> row = {"", caption, "", "", "", "", "", r.IncludesExamples ? "включая примеры" : ""};
-    for (std::size_t i = 0; i < MetalCount; ++i) row.push_back("");
-    for (const Metal m : AllMetals) row.push_back(v[Index(m)].ToString(','));
-    row.push_back("");
-    rows.push_back(row);
+    for (const char* cell : {"", caption, "", "", "", "", "", r.IncludesExamples ? "включая примеры" : ""}) cells.Add(cell);
+    for (std::size_t i = 0; i < MetalCount; ++i) cells.Add("");
+    for (const Metal m : AllMetals) cells.Add(v[Index(m)].ToString(','));
+    cells.Add("");
+    cells.EndRow();
   };
   totals("Итого, мг", r.TotalMg);
   totals("Итого, г", r.TotalG);
   if (const Valuation* v = context.Value) {
-    std::vector<std::string> row = {"", "Стоимость, руб.", "", "", "", "", "", ""};
-    for (std::size_t i = 0; i < MetalCount; ++i) row.push_back("");
-    for (const Metal m : AllMetals) row.push_back(v->Rub[Index(m)] ? Money(*v->Rub[Index(m)], ',') : "");
-    row.push_back("всего " + Money(v->TotalRub, ',') + " руб., к оплате " + v->PayablePercent.ToString(',') + " %" +
-                  (v->Date.empty() ? "" : ", цены на " + v->Date));
-    rows.push_back(row);
+    for (const char* cell : {"", "Стоимость, руб.", "", "", "", "", "", ""}) cells.Add(cell);
+    for (std::size_t i = 0; i < MetalCount; ++i) cells.Add("");
+    for (const Metal m : AllMetals) cells.Add(v->Rub[Index(m)] ? Money(*v->Rub[Index(m)], ',') : "");
+    cells.Add("всего " + Money(v->TotalRub, ',') + " руб., к оплате " + v->PayablePercent.ToString(',') + " %" +
+              (v->Date.empty() ? "" : ", цены на " + v->Date));
+    cells.EndRow();
   }
-  return rows;
+  return cells;
 }
 
 }  // namespace
@@ -210,35 +280,46 @@ std::string FormatTally(TallyFormat format, const TallyResult& result, const Tal
 }
 
 std::string FormatTallyText(const TallyResult& r, const TallyOutputContext& context) {
-  std::vector<std::vector<std::string>> rows;
-  std::vector<std::string> head = {"Стр.", "Наименование", "Кол-во"};
-  for (const Metal m : AllMetals) head.push_back(std::string(Info(m).Column) + ", мг");
-  head.push_back("Источник");
-  rows.push_back(head);
+  Cells cells;
+  cells.Reserve(r.Lines.size() + 4, 100, 10);
+  cells.Add("Стр.");
+  cells.Add("Наименование");
+  cells.Add("Кол-во");
+  for (const Metal m : AllMetals) cells.Add(std::string(Info(m).Column) + ", мг");
+  cells.Add("Источник");
+  cells.EndRow();
+  std::string name;
   for (const TallyLine& l : r.Lines) {
     if (l.match.fate != Fate::Matched) continue;
     const Entry& e = *l.match.entry;
-    std::vector<std::string> row = {std::to_string(l.Line), U(e.Name()) + (l.Example ? " *" : ""),
-                                    std::to_string(*l.Quantity)};
-    for (const Metal m : AllMetals) row.push_back(l.TotalMg[Index(m)].ToString(','));
-    row.push_back(SourceOf(e));
-    rows.push_back(row);
+    cells.Add(std::to_string(l.Line));
+    name = U(e.Name());
+    if (l.Example) name += " *";
+    cells.Add(name);
+    cells.Add(std::to_string(*l.Quantity));
+    for (const Metal m : AllMetals) cells.Add(l.TotalMg[Index(m)].ToString(','));
+    cells.Add(SourceOf(e));
+    cells.EndRow();
   }
   const auto totals = [&](const char* caption, const PerMetal<Decimal>& v) {
-    std::vector<std::string> row = {"", caption, ""};
-    for (const Metal m : AllMetals) row.push_back(v[Index(m)].ToString(','));
-    rows.push_back(row);
+    cells.Add("");
+    cells.Add(caption);
+    cells.Add("");
+    for (const Metal m : AllMetals) cells.Add(v[Index(m)].ToString(','));
+    cells.EndRow();
   };
   totals("Итого, мг", r.TotalMg);
   totals("Итого, г", r.TotalG);
   if (const Valuation* v = context.Value) {
-    std::vector<std::string> row = {"", "Стоимость, руб.", ""};
-    for (const Metal m : AllMetals) row.push_back(v->Rub[Index(m)] ? Money(*v->Rub[Index(m)], ',') : "—");
-    rows.push_back(row);
+    cells.Add("");
+    cells.Add("Стоимость, руб.");
+    cells.Add("");
+    for (const Metal m : AllMetals) cells.Add(v->Rub[Index(m)] ? Money(*v->Rub[Index(m)], ',') : "—");
+    cells.EndRow();
   }
   std::vector<bool> right = {true, false, true};
   for (std::size_t i = 0; i < MetalCount; ++i) right.push_back(true);
-  std::string out = Table(rows, right);
+  std::string out = Table(cells, right);
   if (const Valuation* v = context.Value)
     out += "Всего: " + Money(v->TotalRub, ',') + " руб. (к оплате " + v->PayablePercent.ToString(',') + " %" +
            (v->Date.empty() ? "" : ", цены Банка России на " + v->Date) + ")\n";
@@ -254,8 +335,15 @@ std::string FormatTallyText(const TallyResult& r, const TallyOutputContext& cont
 }
 
 std::string FormatTallyJson(const TallyResult& r, const TallyOutputContext& context) {
-  Json lines = Json::array();
-  for (const TallyLine& l : r.Lines) {
+  const auto dump = [](const Json& j) { return j.dump(2, ' ', false, Json::error_handler_t::replace); };
+  // Written a line at a time, each indented as it stands in the whole document: a tree of the
+  // whole answer took a gigabyte for 100,000 lines.
+  std::string out = "{\n  \"data\": " + dump(Json(context.DataFolder)) + ",\n  \"lines\": ";
+  out.reserve(out.size() + r.Lines.size() * 1024 + 4096);  // some 700 bytes a line
+  if (r.Lines.empty()) out += "[]";
+  else out += "[\n";
+  for (std::size_t n = 0; n < r.Lines.size(); ++n) {
+    const TallyLine& l = r.Lines[n];
     const Entry* e = l.match.entry;
     const bool matched = l.match.fate == Fate::Matched;
     Json line;
@@ -273,7 +361,7 @@ std::string FormatTallyJson(const TallyResult& r, const TallyOutputContext& cont
         const Figure& f = l.PerPiece[Index(m)];
         perPiece[std::string(Info(m).Key)] = f.kind == Figure::Number ? Json(f.value.ToString('.')) : Json(nullptr);
       }
-      line["per_piece_mg"] = perPiece;
+      line["per_piece_mg"] = std::move(perPiece);
       line["total_mg"] = MetalObject(l.TotalMg);
     } else {
       line["per_piece_mg"] = nullptr;
@@ -282,27 +370,38 @@ std::string FormatTallyJson(const TallyResult& r, const TallyOutputContext& cont
     Json candidates = Json::array();
     for (const Entry* c : l.match.candidates) candidates.push_back(EntryJson(*c));
     for (const Entry* c : l.match.suggestions) candidates.push_back(EntryJson(*c));
-    line["candidates"] = candidates;
+    line["candidates"] = std::move(candidates);
     line["message"] = l.match.reason.empty() ? Json(nullptr) : Json(l.match.reason);
-    lines.push_back(line);
+    // Strings are escaped, so every line end here is one of the layout's.
+    out += "    ";
+    const std::string text = dump(line);
+    for (std::size_t at = 0; at < text.size();) {
+      const std::size_t end = std::min(text.find('\n', at), text.size() - 1) + 1;
+      out.append(text, at, end - at);
+      if (text[end - 1] == '\n') out += "    ";
+      at = end;
+    }
+    out += n + 1 < r.Lines.size() ? ",\n" : "\n  ]";
   }
-  Json out;
-  out["data"] = context.DataFolder;
-  out["lines"] = lines;
-  out["totals_mg"] = MetalObject(r.TotalMg);
-  out["totals_g"] = MetalObject(r.TotalG);
-  out["left_out"] = r.LeftOut;
-  out["includes_examples"] = r.IncludesExamples;
+  Json rest;
+  rest["totals_mg"] = MetalObject(r.TotalMg);
+  rest["totals_g"] = MetalObject(r.TotalG);
+  rest["left_out"] = r.LeftOut;
+  rest["includes_examples"] = r.IncludesExamples;
   if (const Valuation* v = context.Value) {
     Json value = Json::object();
     for (const Metal m : AllMetals)
       value[std::string(Info(m).Key)] = v->Rub[Index(m)] ? Json(Money(*v->Rub[Index(m)], '.')) : Json(nullptr);
-    out["value_rub"] = value;
-    out["value_total_rub"] = Money(v->TotalRub, '.');
-    out["price_date"] = v->Date.empty() ? Json(nullptr) : Json(v->Date);
-    out["payable_percent"] = v->PayablePercent.ToString('.');
+    rest["value_rub"] = value;
+    rest["value_total_rub"] = Money(v->TotalRub, '.');
+    rest["price_date"] = v->Date.empty() ? Json(nullptr) : Json(v->Date);
+    rest["payable_percent"] = v->PayablePercent.ToString('.');
   }
-  return out.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+  // The rest of the members as they follow "lines" in the whole document: its opening "{\n" off.
+  out += ",\n";
+  out += std::string_view(dump(rest)).substr(2);
+  out += '\n';
+  return out;
 }
 
 std::string FormatTallyCsv(const TallyResult& r, const TallyOutputContext& context, bool utf8) {

@@ -38,6 +38,12 @@ std::string UpperCp1251(std::string_view text) {
 
 std::string Key(std::string_view cp1251Name) {
   std::string key;
+  KeyInto(cp1251Name, key);
+  return key;
+}
+
+void KeyInto(std::string_view cp1251Name, std::string& key) {
+  key.clear();
   key.reserve(cp1251Name.size());
   for (const char c : cp1251Name) {
     const auto b = static_cast<unsigned char>(c);
@@ -47,7 +53,6 @@ std::string Key(std::string_view cp1251Name) {
     key += static_cast<char>(u);
   }
   reference::FoldSearchKey(key);
-  return key;
 }
 
 int GroupFromText(std::string_view text) {

@@ -10,6 +10,8 @@
 namespace tally {
 
 std::string Key(std::string_view cp1251Name);
+// The same into `key`, whose buffer is reused: no allocation per name when keying a whole file.
+void KeyInto(std::string_view cp1251Name, std::string& key);
 
 // Upper case of CP1251 text (Latin and Cyrillic, Ё and ё as Ё); for comparing captions.
 std::string UpperCp1251(std::string_view text);

@@ -1,5 +1,6 @@
 #include "tally/ListParse.h"
 
+#include <array>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -29,11 +30,22 @@ std::string_view DropPieces(std::string_view s) {
   return TrimBlanks(rest);
 }
 
-std::vector<std::string_view> SplitAt(std::string_view s, char separator) {
-  std::vector<std::string_view> parts;
+// The fields of an item; more than three make the line invalid, so four are all that are kept.
+struct Parts {
+  std::array<std::string_view, 4> at{};
+  std::size_t size = 0;
+  std::string_view operator[](std::size_t i) const { return at[i]; }
+  void Add(std::string_view part) {
+    if (size < at.size()) at[size] = part;
+    ++size;
+  }
+};
+
+Parts SplitAt(std::string_view s, char separator) {
+  Parts parts;
   for (;;) {
     const std::size_t at = s.find(separator);
-    parts.push_back(TrimBlanks(s.substr(0, at)));
+    parts.Add(TrimBlanks(s.substr(0, at)));
     if (at == std::string_view::npos) return parts;
     s.remove_prefix(at + 1);
   }
@@ -59,7 +71,7 @@ std::optional<std::int64_t> ParseQuantity(std::string_view s) {
 
 class ListReader {
  public:
-  void Add(std::string line) {
+  void Add(std::string_view line) {
     ++n_;
     out_.Lines.push_back(ParseListLine(line, n_));
   }
@@ -89,7 +101,7 @@ ListLine ParseListLine(std::string_view cp1251Line, int lineNumber) {
   }
   s = DropPieces(s);
 
-  std::vector<std::string_view> parts;
+  Parts parts;
   if (s.find(';') != std::string_view::npos) {
     parts = SplitAt(s, ';');
   } else if (s.find('\t') != std::string_view::npos) {
@@ -97,19 +109,20 @@ ListLine ParseListLine(std::string_view cp1251Line, int lineNumber) {
   } else {
     const std::size_t lastSpace = s.rfind(' ');
     if (lastSpace == std::string_view::npos) return Invalid(std::move(out), "нет количества");
-    parts = {TrimBlanks(s.substr(0, lastSpace)), s.substr(lastSpace + 1)};
+    parts.Add(TrimBlanks(s.substr(0, lastSpace)));
+    parts.Add(s.substr(lastSpace + 1));
   }
-  if (parts.size() > 3) return Invalid(std::move(out), "лишние поля: ожидается «наименование; количество; группа»");
+  if (parts.size > 3) return Invalid(std::move(out), "лишние поля: ожидается «наименование; количество; группа»");
   out.Name = std::string(parts[0]);
   if (out.Name.empty()) return Invalid(std::move(out), "нет наименования");
-  const std::string_view quantityText = parts.size() > 1 ? DropPieces(parts[1]) : std::string_view();
+  const std::string_view quantityText = parts.size > 1 ? DropPieces(parts[1]) : std::string_view();
   if (quantityText.empty()) return Invalid(std::move(out), "нет количества");
   const auto quantity = ParseQuantity(quantityText);
   if (!quantity)
     return Invalid(std::move(out), "количество «" + rtl::Cp1251ToUtf8(quantityText) +
                                        "» не целое число штук от 0 до 1000000000");
   out.Quantity = *quantity;
-  if (parts.size() == 3 && !parts[2].empty()) {
+  if (parts.size == 3 && !parts[2].empty()) {
     out.GroupText = std::string(parts[2]);
     out.Group = GroupFromText(parts[2]);
     if (out.Group == 0)

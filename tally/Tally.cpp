@@ -46,8 +46,11 @@ const char* FateName(Fate f) {
 }
 
 Match MatchName(const Catalogue& catalogue, std::string_view cp1251Name, int group) {
+  return MatchKey(catalogue, Key(cp1251Name), group);
+}
+
+Match MatchKey(const Catalogue& catalogue, std::string_view key, int group) {
   Match out;
-  const std::string key = Key(cp1251Name);
   if (key.empty()) {
     out.fate = Fate::Invalid;
     out.reason = "нет наименования";
@@ -96,11 +99,14 @@ Match MatchName(const Catalogue& catalogue, std::string_view cp1251Name, int gro
 
 TallyResult Tally(const Catalogue& catalogue, const std::vector<ListLine>& list) {
   TallyResult result;
-  // Lists repeat names; an unmatched name costs a pass over the catalogue for its suggestions.
+  result.Lines.reserve(list.size());
+  // Lists repeat names; an unmatched name costs a look for its suggestions. A match costs one
+  // look-up, no more than the memo would, so only the others are kept.
   std::unordered_map<std::string, Match> seen;
+  std::string key;
   for (const ListLine& item : list) {
     if (item.kind == ListLine::Blank || item.kind == ListLine::Comment) continue;
-    TallyLine line;
+    TallyLine& line = result.Lines.emplace_back();
     line.Line = item.Line;
     line.Input = item.Input;
     if (item.kind == ListLine::Invalid) {
@@ -108,12 +114,16 @@ TallyResult Tally(const Catalogue& catalogue, const std::vector<ListLine>& list)
       line.match.reason = item.Reason;
     } else {
       line.Quantity = item.Quantity;
-      std::string memo = Key(item.Name);
-      memo += '\0';
-      memo += static_cast<char>('0' + item.Group);
-      auto it = seen.find(memo);
-      if (it == seen.end()) it = seen.emplace(std::move(memo), MatchName(catalogue, item.Name, item.Group)).first;
-      line.match = it->second;
+      KeyInto(item.Name, key);
+      const std::size_t keySize = key.size();
+      key += '\0';
+      key += static_cast<char>('0' + item.Group);
+      if (const auto it = seen.find(key); it != seen.end()) {
+        line.match = it->second;
+      } else {
+        line.match = MatchKey(catalogue, std::string_view(key).substr(0, keySize), item.Group);
+        if (line.match.fate != Fate::Matched) seen.emplace(key, line.match);
+      }
     }
     if (line.match.fate == Fate::Matched) {
       const Entry& e = *line.match.entry;
@@ -129,7 +139,6 @@ TallyResult Tally(const Catalogue& catalogue, const std::vector<ListLine>& list)
       ++result.LeftOut;
       if (line.match.entry) line.Example = line.match.entry->Example;
     }
-    result.Lines.push_back(std::move(line));
   }
   for (std::size_t i = 0; i < MetalCount; ++i) result.TotalG[i] = result.TotalMg[i].DividedByPow10(3);
   return result;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tally/BigAlloc.h"
 #include "tally/Catalogue.h"
 #include "tally/Decimal.h"
 #include "tally/ListParse.h"
@@ -34,6 +35,8 @@ inline constexpr std::size_t MaxCandidates = 10;
 // unmatched, with up to five entries whose key contains the name's key or is contained in it.
 // `group` 1..8 looks only there. A match whose entry has a bad figure is invalid.
 Match MatchName(const Catalogue& catalogue, std::string_view cp1251Name, int group = 0);
+// The same for a name already keyed (Key).
+Match MatchKey(const Catalogue& catalogue, std::string_view key, int group = 0);
 
 struct TallyLine {
   int Line = 0;
@@ -46,7 +49,7 @@ struct TallyLine {
 };
 
 struct TallyResult {
-  std::vector<TallyLine> Lines;    // item lines and invalid lines; blank and comment lines are not
+  std::vector<TallyLine, BigAllocator<TallyLine>> Lines;  // item lines and invalid lines; blank and comment lines are not
   PerMetal<Decimal> TotalMg{};
   PerMetal<Decimal> TotalG{};
   int LeftOut = 0;                 // lines not matched

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 
@@ -69,6 +70,18 @@ TEST(Decimal, ExactSumsAndProducts) {
   EXPECT_EQ(D("0,000000001").DividedByPow10(3).ToString(), "0.000000000001");
   EXPECT_EQ(D("0,000000000005").DividedByPow10(1).ToString(), "0.000000000001");  // half away from zero
   EXPECT_EQ(D("2,5").MultipliedByPow10(2).ToString(), "250");
+}
+
+TEST(Decimal, PrintsTheWholeRange) {
+  // Whole parts past 64 bits take the long way; both sides of that line, and both ends of the range.
+  const tally::Int128 one = 1'000'000'000'000;
+  const tally::Int128 maxU64 = tally::Int128(UINT64_MAX);
+  EXPECT_EQ(Decimal::FromUnits(maxU64 * one + one / 2).ToString(), "18446744073709551615.5");
+  EXPECT_EQ(Decimal::FromUnits((maxU64 + 1) * one + one / 2).ToString(), "18446744073709551616.5");
+  EXPECT_EQ(Decimal::FromUnits(-(maxU64 + 1) * one - 1).ToString(','), "-18446744073709551616,000000000001");
+  EXPECT_EQ(Decimal::FromUnits(~(tally::Int128(1) << 127)).ToString(), "170141183460469231731687303.715884105727");
+  EXPECT_EQ(Decimal::FromUnits(tally::Int128(1) << 127).ToString(',', 2), "-170141183460469231731687303,715884105728");
+  EXPECT_EQ(Decimal::FromUnits(one * 7).ToString(',', 2), "7,00");
 }
 
 TEST(Decimal, OverflowThrowsInsteadOfWrapping) {

@@ -65,4 +65,49 @@ TEST(CatalogueNear, AgreesWithAScanOfEveryEntry) {
   }
 }
 
+TEST(CatalogueNear, AgreesWithAScanWhenKeysHoldThousandsOfTrigrams) {
+  TempDir dir;
+  // A wide alphabet: far more distinct three-byte pieces than the index's first table holds, so it
+  // grows several times while it is built.
+  std::uint64_t s = 777;
+  const auto next = [&s](unsigned n) {
+    s = s * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<unsigned>((s >> 33) % n);
+  };
+  const std::string letters[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "A", "B", "C", "D", "F", "G",
+                                 "J", "L", "N", "Q", "R", "S", "U", "V", "W", "Y", "Z", "Б", "Г", "Д", "Ж", "З",
+                                 "И", "Л", "П", "У", "Ф", "Ц", "Ч", "Ш", "Щ", "Ы", "Э", "Ю", "Я", "/", "."};
+  constexpr unsigned kLetters = sizeof letters / sizeof letters[0];
+  std::vector<std::string> names;
+  for (int tab = 1; tab <= 8; ++tab) {
+    std::string text = fixture::kHeading;
+    for (int n = 1; n <= 500; ++n) {
+      std::string name;
+      for (unsigned len = 3 + next(8); len > 0; --len) name += letters[next(kLetters)];
+      names.push_back(name);
+      text += fixture::Row(n, "", name, std::to_string(next(9)));
+    }
+    fixture::WriteGroup(tab, text);
+  }
+  const auto catalogue = tally::Catalogue::Load("данные");
+  ASSERT_EQ(catalogue.Entries().size(), 4000u);
+
+  std::vector<std::string> keys;
+  for (int i = 0; i < 300; ++i) {
+    // Pieces of real names (found inside others) and random ones (mostly found nowhere).
+    const std::string& name = names[next(static_cast<unsigned>(names.size()))];
+    const std::string key = tally::Key(rtl::Utf8ToCp1251(name));
+    const std::size_t from = next(static_cast<unsigned>(key.size()));
+    keys.push_back(rtl::Cp1251ToUtf8(key.substr(from, 1 + next(static_cast<unsigned>(key.size() - from)))));
+    std::string k;
+    for (unsigned len = 3 + next(4); len > 0; --len) k += letters[next(kLetters)];
+    keys.push_back(k);
+  }
+  for (const std::string& utf8 : keys) {
+    const std::string key = tally::Key(rtl::Utf8ToCp1251(utf8));
+    for (const std::size_t limit : {std::size_t{1}, std::size_t{5}})
+      EXPECT_EQ(catalogue.Near(key, limit), Model(catalogue, key, limit)) << utf8 << " limit " << limit;
+  }
+}
+
 }  // namespace
