@@ -1,8 +1,12 @@
 #include "vcl/RowStore.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cassert>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace vcl {
 
@@ -16,7 +20,11 @@ void putVarint(std::string& out, std::uint64_t v) {
   out += static_cast<char>(v);
 }
 
-constexpr std::size_t kBlockSize = std::size_t(1) << 20;
+// One huge page where the system gives them: a million rows then fault in 35 times, not 17,000.
+constexpr std::size_t kBlockSize = std::size_t(2) << 20;
+
+// The first byte of a row kept as one separated text; a row of cells starts with its count (> 0).
+constexpr char kTextRow = 0;
 
 std::uint64_t getVarint(const char*& p) {
   std::uint64_t v = 0;
@@ -29,13 +37,34 @@ std::uint64_t getVarint(const char*& p) {
 
 }  // namespace
 
+void ByteArena::Free::operator()(char* p) const { std::free(p); }
+
+ByteArena::Block ByteArena::NewBlock(std::size_t capacity) {
+  Block block;
+  block.capacity = capacity;
+  if (capacity == kBlockSize) {
+    block.data.reset(static_cast<char*>(std::aligned_alloc(kBlockSize, kBlockSize)));
+#ifdef MADV_HUGEPAGE
+    if (block.data) ::madvise(block.data.get(), kBlockSize, MADV_HUGEPAGE);
+#endif
+  } else {
+    block.data.reset(static_cast<char*>(std::malloc(capacity)));
+  }
+  if (!block.data) throw std::bad_alloc();
+  return block;
+}
+
 std::uint64_t ByteArena::reserve(std::uint64_t from, std::size_t n) {
   const std::uint64_t endOffset = end();
   if (!blocks_.empty() && blocks_.back().used + n <= blocks_.back().capacity) return from;
   const std::size_t keep = static_cast<std::size_t>(endOffset - from);
   Block block;
-  block.capacity = std::max(kBlockSize, keep + n);
-  block.data = std::make_unique_for_overwrite<char[]>(block.capacity);
+  if (keep + n <= kBlockSize && !spares_.empty()) {
+    block = std::move(spares_.back());
+    spares_.pop_back();
+  } else {
+    block = NewBlock(std::max(kBlockSize, keep + n));
+  }
   if (keep > 0) {  // the run moves along; its old bytes leave the previous block
     std::memcpy(block.data.get(), at(from), keep);
     blocks_.back().used -= keep;
@@ -63,19 +92,99 @@ void ByteArena::appendFill(char c, std::size_t n) {
 void ByteArena::truncate(std::uint64_t offset) {
   const auto block = static_cast<std::size_t>(offset >> 32);
   if (block >= blocks_.size()) return;
-  for (std::size_t i = block + 1; i < blocks_.size(); ++i) size_ -= blocks_[i].used;
+  const auto spare = [this](Block&& b) {
+    if (b.capacity != kBlockSize) return;  // an outsize block served one long row
+    b.used = 0;
+    spares_.push_back(std::move(b));
+  };
+  for (std::size_t i = block + 1; i < blocks_.size(); ++i) {
+    size_ -= blocks_[i].used;
+    spare(std::move(blocks_[i]));
+  }
   blocks_.resize(block + 1);
   const auto pos = static_cast<std::size_t>(offset & 0xFFFFFFFFu);
   size_ -= blocks_[block].used - pos;
   blocks_[block].used = pos;
-  if (size_ == 0) blocks_.clear();
+  if (size_ == 0) {
+    for (Block& b : blocks_) spare(std::move(b));
+    blocks_.clear();
+  }
 }
+
+void ByteArena::keepSpares(ByteArena&& other) {
+  for (auto* list : {&other.blocks_, &other.spares_})
+    for (Block& b : *list)
+      if (b.capacity == kBlockSize) {
+        b.used = 0;
+        spares_.push_back(std::move(b));
+      }
+  other.blocks_.clear();
+  other.spares_.clear();
+  other.size_ = 0;
+}
+
+namespace {
+
+// Cell col of a row kept as one separated text.
+std::string_view Piece(std::string_view text, char separator, int cells, int col) {
+  if (col >= cells) return {};
+  for (int c = 0; c < col; ++c) {
+    const auto at = text.find(separator);
+    if (at == std::string_view::npos) return {};
+    text.remove_prefix(at + 1);
+  }
+  return col == cells - 1 ? text : text.substr(0, text.find(separator));
+}
+
+struct TextRow {
+  char separator;
+  int cells;
+  std::string_view text;
+  const char* end() const { return text.data() + text.size(); }
+};
+
+TextRow ReadTextRow(const char* p) {
+  TextRow row{p[1], static_cast<unsigned char>(p[2]), {}};
+  p += 3;
+  const auto len = static_cast<std::size_t>(getVarint(p));
+  row.text = std::string_view(p, len);
+  return row;
+}
+
+}  // namespace
 
 std::size_t CellStore::rowSize(std::uint64_t offset) const {
   const char* const start = buf_.at(offset);
+  if (*start == kTextRow) return static_cast<std::size_t>(ReadTextRow(start).end() - start);
   const char* p = start;
   for (auto n = getVarint(p); n > 0; --n) p += getVarint(p);
   return static_cast<std::size_t>(p - start);
+}
+
+void CellStore::cellsOf(std::uint64_t offset, std::string& bytes, std::vector<std::string_view>& cells) const {
+  bytes.assign(buf_.at(offset), rowSize(offset));
+  cells.clear();
+  const char* p = bytes.data();
+  if (*p == kTextRow) {
+    const TextRow row = ReadTextRow(p);
+    for (int c = 0; c < row.cells; ++c) cells.push_back(Piece(row.text, row.separator, row.cells, c));
+    return;
+  }
+  for (auto n = getVarint(p); n > 0; --n) {
+    const auto len = static_cast<std::size_t>(getVarint(p));
+    cells.emplace_back(p, len);
+    p += len;
+  }
+}
+
+void CellStore::dropRow(int row) {
+  const auto offset = rows_[static_cast<std::size_t>(row)];
+  if (offset == Empty) return;
+  live_ -= rowSize(offset);
+  if (row == tailRow_) {
+    buf_.truncate(offset);
+    tailRow_ = -1;
+  }
 }
 
 void CellStore::setRowCount(int count) {
@@ -108,6 +217,10 @@ std::string_view CellStore::cell(int col, int row) const {
   const auto offset = rows_[static_cast<std::size_t>(row)];
   if (offset == Empty) return {};
   const char* p = buf_.at(offset);
+  if (*p == kTextRow) {
+    const TextRow text = ReadTextRow(p);
+    return Piece(text.text, text.separator, text.cells, col);
+  }
   const auto n = getVarint(p);
   if (static_cast<std::uint64_t>(col) >= n) return {};
   for (int c = 0; c < col; ++c) p += getVarint(p);
@@ -141,11 +254,11 @@ void CellStore::setCell(int col, int row, std::string_view text) {
   const auto offset = rows_[static_cast<std::size_t>(row)];
 
   if (offset == Empty && text.empty()) return;
-  if (offset != Empty) {
+  if (offset != Empty && *buf_.at(offset) != kTextRow) {
     const char* p = buf_.at(offset);
     const auto n = static_cast<std::size_t>(getVarint(p));
     if (ucol >= n && text.empty()) return;  // cells past the stored ones read as empty already
-    // The loader fills the newest row left to right: the cell goes onto the end of the buffer.
+    // A row filled left to right at the end of the buffer: the cell goes onto the end.
     if (row == tailRow_ && ucol >= n && ucol < 0x7F) {  // the count stays one byte
       rowBytes_.clear();
       putVarint(rowBytes_, text.size());
@@ -161,25 +274,36 @@ void CellStore::setCell(int col, int row, std::string_view text) {
     }
   }
 
-  // Anything else rebuilds the row from a copy: in place when it ends the buffer, else at the end.
-  scratchBytes_.clear();
+  // Anything else rebuilds the row from a copy at the end of the buffer (in place when it ends it).
   scratch_.clear();
   if (offset != Empty) {
-    const auto size = rowSize(offset);
-    scratchBytes_.assign(buf_.at(offset), size);
-    live_ -= size;
-    if (row == tailRow_) buf_.truncate(offset);
-    const char* p = scratchBytes_.data();
-    for (auto n = getVarint(p); n > 0; --n) {
-      const auto len = static_cast<std::size_t>(getVarint(p));
-      scratch_.emplace_back(p, len);
-      p += len;
-    }
+    cellsOf(offset, scratchBytes_, scratch_);
+    if (ucol >= scratch_.size() && text.empty()) return;
+    dropRow(row);
   }
   if (scratch_.size() <= ucol) scratch_.resize(ucol + 1);
   scratch_[ucol] = text;
   appendRow(row, scratch_);
-  if (offset != Empty && rows_[static_cast<std::size_t>(row)] == Empty && row == tailRow_) tailRow_ = -1;
+  compactIfWasteful();
+}
+
+void CellStore::setRowText(int row, std::string_view text, char separator, int cells) {
+  assert(row >= 0 && row < rowCount() && cells > 0 && cells < 256);
+  dropRow(row);
+  auto& offset = rows_[static_cast<std::size_t>(row)];
+  offset = Empty;
+  if (!text.empty()) {  // an empty text is a row of empty cells
+    rowBytes_.clear();
+    rowBytes_ += kTextRow;
+    rowBytes_ += separator;
+    rowBytes_ += static_cast<char>(cells);
+    putVarint(rowBytes_, text.size());
+    offset = buf_.reserve(buf_.end(), rowBytes_.size() + text.size());
+    buf_.append(rowBytes_.data(), rowBytes_.size());
+    buf_.append(text.data(), text.size());
+    live_ += rowBytes_.size() + text.size();
+    tailRow_ = row;
+  }
   compactIfWasteful();
 }
 
@@ -195,6 +319,7 @@ void CellStore::compactIfWasteful() {
     rows_[r] = offset;
     tailRow_ = static_cast<int>(r);
   }
+  packed.keepSpares(std::move(buf_));
   buf_ = std::move(packed);
 }
 

@@ -27,21 +27,32 @@ class ByteArena {
   void appendFill(char c, std::size_t n);
   void truncate(std::uint64_t offset);  // drops everything from offset on
   std::size_t size() const { return size_; }
+  // Takes the other arena's blocks as spares: the pages of one load serve the next one without
+  // faulting in afresh. Spares are never more than the largest table this arena has held.
+  void keepSpares(ByteArena&& other);
 
  private:
+  struct Free {
+    void operator()(char* p) const;
+  };
   struct Block {
-    std::unique_ptr<char[]> data;
+    std::unique_ptr<char[], Free> data;
     std::size_t capacity = 0;
     std::size_t used = 0;
   };
+  static Block NewBlock(std::size_t capacity);
+
   std::vector<Block> blocks_;
+  std::vector<Block> spares_;  // emptied standard-size blocks, for reuse
   std::size_t size_ = 0;
 };
 
 // All cells of a grid in CP1251 bytes. A row is stored as a varint cell count followed by that
-// many (varint length, bytes) cells; rows[r] is its offset, or Empty for a row never written.
-// A table of a million rows costs about its text plus 8 bytes a row, where a string object per cell
-// would cost ten times more.
+// many (varint length, bytes) cells, or, when it was written whole as one separated text, as a 0
+// byte, the separator, the cell count, a varint length and the text as it came: its cells are cut
+// out again when read, which costs nothing for the rows never shown. rows[r] is the row's offset,
+// or Empty for a row never written. A table of a million rows costs about its text plus 8 bytes a
+// row, where a string object per cell would cost ten times more.
 class CellStore {
  public:
   static constexpr std::uint64_t Empty = UINT64_MAX;
@@ -52,12 +63,18 @@ class CellStore {
   // A view into the buffer, valid until the next write.
   std::string_view cell(int col, int row) const;
   void setCell(int col, int row, std::string_view text);
+  // The whole row at once: cells 0..cells-1 are the pieces of text between separators, the last
+  // one keeping the rest (further separators included); later cells are empty.
+  void setRowText(int row, std::string_view text, char separator, int cells);
 
   std::size_t bufferSize() const { return buf_.size(); }  // garbage included
   std::size_t liveBytes() const { return live_; }
 
  private:
   std::size_t rowSize(std::uint64_t offset) const;
+  // The stored row's cells as views into bytes (a copy of the row, so the buffer may change).
+  void cellsOf(std::uint64_t offset, std::string& bytes, std::vector<std::string_view>& cells) const;
+  void dropRow(int row);  // forgets the row's bytes; the offset is left for the caller
   void appendRow(int row, const std::vector<std::string_view>& cells);
   void compactIfWasteful();
 

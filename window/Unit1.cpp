@@ -25,6 +25,11 @@ class GridTable final : public reference::TableWriter {
   void SetRowCount(int rowCount) override { grid_->RowCount = rowCount; }
   void SetCell(int col, int row, std::string_view text) override { grid_->SetCell(col, row, text); }
   void SetCountText(std::string_view text) override { count_->Caption = AnsiString(text); }
+  // The grid keeps the line from its first separator on and cuts the cells when they are shown.
+  void SetRecord(int row, std::string_view line) override {
+    const auto first = line.find('|');
+    grid_->SetRowText(row, first == std::string_view::npos ? std::string_view() : line.substr(first + 1), '|');
+  }
 
  private:
   TStringGrid* grid_;
