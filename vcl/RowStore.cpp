@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <stdexcept>
 
 namespace vcl {
 
@@ -22,6 +23,8 @@ void putVarint(std::string& out, std::uint64_t v) {
 
 // One huge page where the system gives them: a million rows then fault in 35 times, not 17,000.
 constexpr std::size_t kBlockSize = std::size_t(2) << 20;
+// The first block: a header row and a few results should not cost a huge page at start-up.
+constexpr std::size_t kFirstBlockSize = std::size_t(64) << 10;
 
 // The first byte of a row kept as one separated text; a row of cells starts with its count (> 0).
 constexpr char kTextRow = 0;
@@ -54,24 +57,38 @@ ByteArena::Block ByteArena::NewBlock(std::size_t capacity) {
   return block;
 }
 
-std::uint64_t ByteArena::reserve(std::uint64_t from, std::size_t n) {
-  const std::uint64_t endOffset = end();
-  if (!blocks_.empty() && blocks_.back().used + n <= blocks_.back().capacity) return from;
-  const std::size_t keep = static_cast<std::size_t>(endOffset - from);
+ByteArena::Offset ByteArena::startNewBlock(std::size_t keep, std::size_t n, const char* from) {
+  if (blocks_.size() >= MaxBlocks) throw std::length_error("grid text beyond 4 GiB");
   Block block;
   if (keep + n <= kBlockSize && !spares_.empty()) {
     block = std::move(spares_.back());
     spares_.pop_back();
+  } else if (blocks_.empty() && keep + n <= kFirstBlockSize) {
+    block = NewBlock(kFirstBlockSize);
   } else {
     block = NewBlock(std::max(kBlockSize, keep + n));
   }
   if (keep > 0) {  // the run moves along; its old bytes leave the previous block
-    std::memcpy(block.data.get(), at(from), keep);
+    std::memcpy(block.data.get(), from, keep);
     blocks_.back().used -= keep;
   }
   block.used = keep;
   blocks_.push_back(std::move(block));
-  return std::uint64_t(blocks_.size() - 1) << 32;
+  return Offset(blocks_.size() - 1) << PositionBits;
+}
+
+ByteArena::Offset ByteArena::reserve(std::size_t n) {
+  // A block of its own (capacity above the standard) is full and takes no other run.
+  if (!blocks_.empty() && blocks_.back().capacity <= kBlockSize && blocks_.back().used + n <= blocks_.back().capacity)
+    return (Offset(blocks_.size() - 1) << PositionBits) | Offset(blocks_.back().used);
+  return startNewBlock(0, n, nullptr);
+}
+
+ByteArena::Offset ByteArena::extend(Offset run, std::size_t n) {
+  const Block& last = blocks_.back();
+  if (last.used + n <= last.capacity) return run;
+  const char* const from = at(run);
+  return startNewBlock(static_cast<std::size_t>(last.data.get() + last.used - from), n, from);
 }
 
 void ByteArena::append(const char* p, std::size_t n) {
@@ -89,11 +106,11 @@ void ByteArena::appendFill(char c, std::size_t n) {
   size_ += n;
 }
 
-void ByteArena::truncate(std::uint64_t offset) {
-  const auto block = static_cast<std::size_t>(offset >> 32);
+void ByteArena::truncate(Offset offset) {
+  const auto block = static_cast<std::size_t>(offset >> PositionBits);
   if (block >= blocks_.size()) return;
   const auto spare = [this](Block&& b) {
-    if (b.capacity != kBlockSize) return;  // an outsize block served one long row
+    if (b.capacity != kBlockSize) return;  // the first block, or one that served one long row
     b.used = 0;
     spares_.push_back(std::move(b));
   };
@@ -102,9 +119,10 @@ void ByteArena::truncate(std::uint64_t offset) {
     spare(std::move(blocks_[i]));
   }
   blocks_.resize(block + 1);
-  const auto pos = static_cast<std::size_t>(offset & 0xFFFFFFFFu);
+  const auto pos = static_cast<std::size_t>(offset & ((Offset(1) << PositionBits) - 1));
   size_ -= blocks_[block].used - pos;
   blocks_[block].used = pos;
+  if (pos == 0 && blocks_[block].capacity > kBlockSize) blocks_.pop_back();  // it took one run only
   if (size_ == 0) {
     for (Block& b : blocks_) spare(std::move(b));
     blocks_.clear();
@@ -153,7 +171,7 @@ TextRow ReadTextRow(const char* p) {
 
 }  // namespace
 
-std::size_t CellStore::rowSize(std::uint64_t offset) const {
+std::size_t CellStore::rowSize(ByteArena::Offset offset) const {
   const char* const start = buf_.at(offset);
   if (*start == kTextRow) return static_cast<std::size_t>(ReadTextRow(start).end() - start);
   const char* p = start;
@@ -161,7 +179,7 @@ std::size_t CellStore::rowSize(std::uint64_t offset) const {
   return static_cast<std::size_t>(p - start);
 }
 
-void CellStore::cellsOf(std::uint64_t offset, std::string& bytes, std::vector<std::string_view>& cells) const {
+void CellStore::cellsOf(ByteArena::Offset offset, std::string& bytes, std::vector<std::string_view>& cells) const {
   bytes.assign(buf_.at(offset), rowSize(offset));
   cells.clear();
   const char* p = bytes.data();
@@ -207,8 +225,7 @@ void CellStore::setRowCount(int count) {
     buf_.truncate(rows_[static_cast<std::size_t>(tailRow_)]);
     tailRow_ = -1;
   }
-  rows_.resize(newSize);
-  if (rows_.capacity() > 4096 && rows_.capacity() / 4 > newSize) rows_.shrink_to_fit();
+  rows_.resize(newSize);  // keeps its capacity for the next load, as the blocks are kept
   compactIfWasteful();
 }
 
@@ -242,7 +259,7 @@ void CellStore::appendRow(int row, const std::vector<std::string_view>& cells) {
     putVarint(rowBytes_, cells[c].size());
     rowBytes_.append(cells[c]);
   }
-  offset = buf_.reserve(buf_.end(), rowBytes_.size());
+  offset = buf_.reserve(rowBytes_.size());
   buf_.append(rowBytes_.data(), rowBytes_.size());
   live_ += rowBytes_.size();
   tailRow_ = row;
@@ -263,7 +280,7 @@ void CellStore::setCell(int col, int row, std::string_view text) {
       rowBytes_.clear();
       putVarint(rowBytes_, text.size());
       const std::size_t gap = ucol - n;
-      const auto start = buf_.reserve(offset, gap + rowBytes_.size() + text.size());
+      const auto start = buf_.extend(offset, gap + rowBytes_.size() + text.size());
       rows_[static_cast<std::size_t>(row)] = start;
       *buf_.at(start) = static_cast<char>(ucol + 1);
       buf_.appendFill('\0', gap);
@@ -298,7 +315,7 @@ void CellStore::setRowText(int row, std::string_view text, char separator, int c
     rowBytes_ += separator;
     rowBytes_ += static_cast<char>(cells);
     putVarint(rowBytes_, text.size());
-    offset = buf_.reserve(buf_.end(), rowBytes_.size() + text.size());
+    offset = buf_.reserve(rowBytes_.size() + text.size());
     buf_.append(rowBytes_.data(), rowBytes_.size());
     buf_.append(text.data(), text.size());
     live_ += rowBytes_.size() + text.size();
@@ -314,7 +331,7 @@ void CellStore::compactIfWasteful() {
   for (std::size_t r = 0; r < rows_.size(); ++r) {
     if (rows_[r] == Empty) continue;
     const auto size = rowSize(rows_[r]);
-    const auto offset = packed.reserve(packed.end(), size);
+    const auto offset = packed.reserve(size);
     packed.append(buf_.at(rows_[r]), size);
     rows_[r] = offset;
     tailRow_ = static_cast<int>(r);

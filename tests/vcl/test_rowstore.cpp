@@ -211,6 +211,23 @@ TEST(RowStore, RowLongerThanABlockStaysWhole) {
   EXPECT_EQ(store.cell(0, 2), "last");
 }
 
+// A row longer than a block gets one of its own; once it is dropped, the rows after it must not
+// be packed into that block past where an offset can reach.
+TEST(RowStore, RowsAfterADroppedLongRowReadBack) {
+  vcl::CellStore store;
+  store.setRowCount(2);
+  store.setCell(0, 0, "head");
+  store.setRowText(1, std::string(5 << 20, 'L'), '|', 10);
+  store.setRowCount(1);
+  const std::string text(100, 's');
+  for (int r = 1; r <= 60'000; ++r) {  // 6 MB of short rows
+    store.setRowCount(r + 1);
+    store.setRowText(r, text + "|" + std::to_string(r), '|', 10);
+  }
+  for (int r : {1, 20'000, 40'000, 60'000}) EXPECT_EQ(store.cell(1, r), std::to_string(r));
+  EXPECT_EQ(store.cell(0, 0), "head");
+}
+
 TEST(RowStore, OutsideTheWrittenCellsReadsEmpty) {
   vcl::CellStore store;
   EXPECT_EQ(store.cell(0, 0), "");
