@@ -161,19 +161,17 @@ struct TextRow {
   const char* end() const { return text.data() + text.size(); }
 };
 
-TextRow ReadTextRow(const char* p) {
-  TextRow row{p[1], static_cast<unsigned char>(p[2]), {}};
-  p += 3;
+TextRow ReadTextRow(const char* p, char separator, int cells) {
+  ++p;
   const auto len = static_cast<std::size_t>(getVarint(p));
-  row.text = std::string_view(p, len);
-  return row;
+  return {separator, cells, std::string_view(p, len)};
 }
 
 }  // namespace
 
 std::size_t CellStore::rowSize(ByteArena::Offset offset) const {
   const char* const start = buf_.at(offset);
-  if (*start == kTextRow) return static_cast<std::size_t>(ReadTextRow(start).end() - start);
+  if (*start == kTextRow) return static_cast<std::size_t>(ReadTextRow(start, textSeparator_, textCells_).end() - start);
   const char* p = start;
   for (auto n = getVarint(p); n > 0; --n) p += getVarint(p);
   return static_cast<std::size_t>(p - start);
@@ -184,7 +182,7 @@ void CellStore::cellsOf(ByteArena::Offset offset, std::string& bytes, std::vecto
   cells.clear();
   const char* p = bytes.data();
   if (*p == kTextRow) {
-    const TextRow row = ReadTextRow(p);
+    const TextRow row = ReadTextRow(p, textSeparator_, textCells_);
     for (int c = 0; c < row.cells; ++c) cells.push_back(Piece(row.text, row.separator, row.cells, c));
     return;
   }
@@ -235,7 +233,7 @@ std::string_view CellStore::cell(int col, int row) const {
   if (offset == Empty) return {};
   const char* p = buf_.at(offset);
   if (*p == kTextRow) {
-    const TextRow text = ReadTextRow(p);
+    const TextRow text = ReadTextRow(p, textSeparator_, textCells_);
     return Piece(text.text, text.separator, text.cells, col);
   }
   const auto n = getVarint(p);
@@ -305,15 +303,25 @@ void CellStore::setCell(int col, int row, std::string_view text) {
 }
 
 void CellStore::setRowText(int row, std::string_view text, char separator, int cells) {
-  assert(row >= 0 && row < rowCount() && cells > 0 && cells < 256);
+  assert(row >= 0 && row < rowCount() && cells > 0);
+  if (textCells_ == 0) {
+    textSeparator_ = separator;
+    textCells_ = cells;
+  } else if (separator != textSeparator_ || cells != textCells_) {  // rare: kept as cells
+    std::string copy(text);
+    std::vector<std::string_view> pieces;
+    for (int c = 0; c < cells; ++c) pieces.push_back(Piece(copy, separator, cells, c));
+    dropRow(row);
+    appendRow(row, pieces);
+    compactIfWasteful();
+    return;
+  }
   dropRow(row);
   auto& offset = rows_[static_cast<std::size_t>(row)];
   offset = Empty;
   if (!text.empty()) {  // an empty text is a row of empty cells
     rowBytes_.clear();
     rowBytes_ += kTextRow;
-    rowBytes_ += separator;
-    rowBytes_ += static_cast<char>(cells);
     putVarint(rowBytes_, text.size());
     offset = buf_.reserve(rowBytes_.size() + text.size());
     buf_.append(rowBytes_.data(), rowBytes_.size());

@@ -55,11 +55,11 @@ class ByteArena {
 
 // All cells of a grid in CP1251 bytes. A row is stored as a varint cell count followed by that
 // many (varint length, bytes) cells, or, when it was written whole as one separated text, as a 0
-// byte, the separator, the cell count, a varint length and the text as it came: its cells are cut
-// out again when read, which costs nothing for the rows never shown. rows[r] is the row's offset,
-// or Empty for a row never written. A table of a million rows costs about its text plus 8 bytes a
-// row (the four of its offset, at most four of header), where a string object per cell would cost
-// ten times more.
+// byte, a varint length and the text as it came: its cells are cut out again when read, which
+// costs nothing for the rows never shown. The separator and cell count of such rows are the
+// store's (the first ones given; a row given with others is kept as cells). rows[r] is the row's
+// offset, or Empty for a row never written. A table of a million rows costs about its text plus
+// 6 bytes a row, where a string object per cell would cost ten times more.
 class CellStore {
  public:
   static constexpr ByteArena::Offset Empty = UINT32_MAX;  // never a valid offset
@@ -89,6 +89,8 @@ class CellStore {
   std::vector<ByteArena::Offset> rows_;
   std::size_t live_ = 0;  // bytes of the rows still referenced; the rest of buf_ is garbage
   int tailRow_ = -1;      // the row whose encoding ends the buffer, rewritten in place
+  char textSeparator_ = 0;  // of the rows kept as one text
+  int textCells_ = 0;       // 0 until the first such row
   std::vector<std::string_view> scratch_;
   std::string scratchBytes_;
   std::string rowBytes_;  // one row or cell being encoded

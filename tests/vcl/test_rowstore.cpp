@@ -146,6 +146,19 @@ INSTANTIATE_TEST_SUITE_P(
         TextRowCase{"EndsWithSeparator", "0|1|2|3|4|5|6|7|8|", {"0", "1", "2", "3"}, ""}),
     [](const auto& row) { return std::string(row.param.name); });
 
+TEST(RowStore, TextRowsOfAnotherShapeReadAsTheirOwn) {
+  vcl::CellStore store;
+  store.setRowCount(4);
+  store.setRowText(1, "a|b|c", '|', 10);
+  store.setRowText(2, "d;e;f", ';', 10);
+  store.setRowText(3, "g|h|i", '|', 2);
+  EXPECT_EQ(store.cell(1, 1), "b");
+  EXPECT_EQ(store.cell(1, 2), "e");
+  EXPECT_EQ(store.cell(2, 2), "f");
+  EXPECT_EQ(store.cell(1, 3), "h|i");
+  EXPECT_EQ(store.cell(2, 3), "");
+}
+
 TEST(RowStore, CellWrittenIntoATextRowKeepsTheOthers) {
   vcl::CellStore store;
   store.setRowCount(3);

@@ -24,7 +24,7 @@ void GridModel::setCell(int col, int row, std::string_view text) {
 }
 
 void GridModel::setRowText(int row, std::string_view text, char separator) {
-  store_.setRowText(row, text, separator, std::clamp(cols_, 1, 255));  // the count is kept in a byte
+  store_.setRowText(row, text, separator, std::max(cols_, 1));
   markWritten(row);
 }
 
