@@ -24,11 +24,10 @@ class GridTable final : public reference::TableWriter {
   GridTable(TStringGrid* grid, TLabel* count) : grid_(grid), count_(count) {}
   void SetRowCount(int rowCount) override { grid_->RowCount = rowCount; }
   void SetCell(int col, int row, std::string_view text) override { grid_->SetCell(col, row, text); }
-  void SetCountText(std::string_view text) override { count_->Caption = AnsiString(text); }
-  // The grid keeps the line from its first separator on and cuts the cells when they are shown.
+  void SetCountText(std::string_view text) override { count_->SetCaptionText(text); }
+  // The grid keeps the line's shown fields as one text and cuts the cells when they are shown.
   void SetRecord(int row, std::string_view line) override {
-    const auto first = line.find('|');
-    grid_->SetRowText(row, first == std::string_view::npos ? std::string_view() : line.substr(first + 1), '|');
+    grid_->SetRowText(row, reference::ShownFields(line), '|');
   }
 
  private:
