@@ -49,6 +49,7 @@ class NullTable final : public TableWriter {
   void SetRowCount(int n) override { rowCount = n; }
   void SetCell(int, int, std::string_view) override {}
   void SetCountText(std::string_view) override {}
+  void SetRecord(int, std::string_view) override {}  // keeps nothing, so cuts nothing
 };
 
 struct Child {
@@ -181,7 +182,7 @@ double Num(const std::map<std::string, std::string>& m, const char* key) {
 
 struct WindowFigures {
   bool ok = false;
-  double overviewMs = NAN, scrollMs = NAN, searchMs = NAN;
+  double overviewMs = NAN, firstOverviewMs = NAN, scrollMs = NAN, searchMs = NAN;
   long overviewRows = -1, searchRows = -1;
   double idleKb = NAN, peakKb = NAN;
 };
@@ -201,6 +202,7 @@ WindowFigures Window(const std::string& exe, const std::string& file, int runs) 
                  c.out.substr(at + 8, c.out.find('\n', at) - at - 8).c_str());
   w.ok = true;
   w.overviewMs = Num(m, "overview_ms");
+  w.firstOverviewMs = Num(m, "first_overview_ms");
   w.scrollMs = Num(m, "scroll_ms");
   w.searchMs = Num(m, "search_ms");
   w.overviewRows = static_cast<long>(Num(m, "overview_rows"));
@@ -307,6 +309,7 @@ int main(int argc, char** argv) {
       w = Window(windowExe, path, windowRuns);
       if (w.ok) {
         Row(lines, mb, "window overview (click to painted)", {w.overviewMs, w.overviewRows}, grepAll);
+        Row(lines, mb, "  the first one in the process", {w.firstOverviewMs, w.overviewRows}, grepAll);
         Row(lines, mb, "window scroll to the last row", {w.scrollMs, w.overviewRows}, grepAll);
         Row(lines, mb, "window search (Enter to painted)", {w.searchMs, w.searchRows}, grepKey);
         std::printf("%9ld %6.1f  %-34s %9.1f MB peak RSS: idle RSS %.1f MB + %.2f x file size\n",
@@ -321,12 +324,12 @@ int main(int argc, char** argv) {
     largest = lines;
     targets.clear();
     const std::string size = " (" + std::to_string(lines) + " lines)";
-    targets.push_back({"loader overview / grep" + size, overview.ms / grepAll.ms, 2.0, "x"});
+    targets.push_back({"loader overview / grep" + size, overview.ms / grepAll.ms, 1.5, "x"});
     targets.push_back({"loader search / grep" + size, search.ms / grepKey.ms, 1.3, "x"});
     targets.push_back({"window overview / grep" + size, w.overviewMs / grepAll.ms, 3.0, "x"});
-    targets.push_back({"window search / grep" + size, w.searchMs / grepKey.ms, 2.0, "x"});
+    targets.push_back({"window search / grep" + size, w.searchMs / grepKey.ms, 1.2, "x"});
     targets.push_back({"window peak RSS after overview, MB" + size, w.peakKb / 1024.0,
-                       (1.3 * static_cast<double>(bytes) / 1024.0 + w.idleKb) / 1024.0, " MB"});
+                       (1.2 * static_cast<double>(bytes) / 1024.0 + w.idleKb) / 1024.0, " MB"});
   }
   if (largest == 0) {
     std::fprintf(stderr, "no group-*.txt files in %s\n", dataDir.c_str());
@@ -344,9 +347,9 @@ int main(int argc, char** argv) {
     std::printf("  %-40s %9.2f ms\n", "the program (bench_startup)", app);
     std::printf("  %-40s %9.2f ms\n", "bare Qt window with a QTableView", bare);
     std::printf("  %-40s %9.3f x\n\n", "ratio", app / bare);
-    targets.push_back({"start-up / bare Qt window", app / bare, 1.2, "x"});
+    targets.push_back({"start-up / bare Qt window", app / bare, 1.1, "x"});
   } else {
-    targets.push_back({"start-up / bare Qt window", NAN, 1.2, "x"});
+    targets.push_back({"start-up / bare Qt window", NAN, 1.1, "x"});
   }
 
   std::printf("Targets:\n");

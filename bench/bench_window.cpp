@@ -132,8 +132,10 @@ int main(int argc, char** argv) {
     if (view->verticalScrollBar()->value() != view->verticalScrollBar()->maximum())
       Warn("the scroll did not reach the last row");
     if (i == 0) {
-      // The first overview in a fresh process: the peak the user's program reaches.
-      std::printf("overview_hwm_kb=%ld\noverview_rss_kb=%ld\n", bench::PeakRssKb(), bench::RssKb());
+      // The first overview in a fresh process: the peak the user's program reaches, and the time
+      // with every page of the table still to be faulted in.
+      std::printf("overview_hwm_kb=%ld\noverview_rss_kb=%ld\nfirst_overview_ms=%.3f\n", bench::PeakRssKb(),
+                  bench::RssKb(), ms);
       overviewMs = ms;
       scrollMs = scroll;
     }

@@ -21,4 +21,12 @@ struct RecordFields {
   void Split(std::string_view line);
 };
 
+// Fields 1..10 of a data line as one text, their separators kept: all after the first '|', or
+// nothing when there is none. Cut at '|' into ten pieces, the last keeping the rest, it gives
+// fields 1..10 of Split, so a table can keep this and cut a cell only when it is shown.
+inline std::string_view ShownFields(std::string_view line) {
+  const auto first = !line.empty() && line[0] == '|' ? 0 : line.find('|');  // lines mostly start with it
+  return first == std::string_view::npos ? std::string_view() : line.substr(first + 1);
+}
+
 }  // namespace reference

@@ -34,6 +34,12 @@ class DecimalCount {
 
 }  // namespace
 
+void TableWriter::SetRecord(int row, std::string_view line) {
+  RecordFields fields;
+  fields.Split(line);
+  for (int c = 0; c < RecordFields::ShownCount; ++c) SetCell(c, row, fields.Field[std::size_t(c) + 1]);
+}
+
 void LoadGroupTable(rtl::TextFile& dataFile, const AnsiString& dataFileName, bool showAll,
                     const AnsiString& searchKey, TableWriter& table) {
   int n = 1;  // the header row; one more than the rows appended
@@ -50,14 +56,16 @@ void LoadGroupTable(rtl::TextFile& dataFile, const AnsiString& dataFileName, boo
     if (!IsDataLine(line)) continue;
     // The name is part of the line: a line without the key anywhere needs no splitting. (An empty
     // key matches nothing.)
-    if (showAll || (!key.empty() && std::string_view(line).find(key) != std::string_view::npos)) {
+    bool shown = showAll;
+    if (!showAll && !key.empty() && std::string_view(line).find(key) != std::string_view::npos) {
       fields.Split(line);
-      if (showAll || fields.Field[3].find(key) != std::string_view::npos) {
-        ++n;
-        count.Increment();
-        table.SetRowCount(n);
-        for (int c = 0; c < RecordFields::ShownCount; ++c) table.SetCell(c, n - 1, fields.Field[std::size_t(c) + 1]);
-      }
+      shown = fields.Field[3].find(key) != std::string_view::npos;
+    }
+    if (shown) {
+      ++n;
+      count.Increment();
+      table.SetRowCount(n);
+      table.SetRecord(n - 1, line);
     }
     table.SetCountText(count.Text());
   } while (!rtl::Eof(dataFile));

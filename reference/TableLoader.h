@@ -14,6 +14,9 @@ class TableWriter {
   virtual void SetRowCount(int rowCount) = 0;
   virtual void SetCell(int col, int row, std::string_view text) = 0;
   virtual void SetCountText(std::string_view text) = 0;
+  // The row's ten cells: fields 1..10 of the data line (see RecordFields). A table that can keep
+  // the line and cut it when shown saves the splitting; by default each cell is set in turn.
+  virtual void SetRecord(int row, std::string_view line);
 };
 
 // Reads a group's data file front to back and appends to the table every data line (showAll) or

@@ -88,6 +88,9 @@ class TStringGrid : public TWinControl {
 
   // Cells[col][row] = text without making a string per cell, for writers that hold views.
   void SetCell(int col, int row, std::string_view text);
+  // The whole row from one text: its cells are the pieces between separators, the last column
+  // keeping the rest. The text is kept as it is and cut when a cell is read or shown.
+  void SetRowText(int row, std::string_view text, char separator);
 
  protected:
   bool TakesFocus() const override { return true; }

@@ -39,9 +39,14 @@ bool Decode(Decoder& d, const unsigned char* data, unsigned long size, QImage& o
   jpeg_create_decompress(&d.cinfo);
   jpeg_mem_src(&d.cinfo, data, size);
   jpeg_read_header(&d.cinfo, TRUE);
-  d.cinfo.out_color_space = JCS_RGB;
+  // Straight into the layout the screen takes (0xffRRGGBB words), so no paint converts it.
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+  d.cinfo.out_color_space = JCS_EXT_BGRA;
+#else
+  d.cinfo.out_color_space = JCS_EXT_ARGB;
+#endif
   jpeg_start_decompress(&d.cinfo);
-  out = QImage(int(d.cinfo.output_width), int(d.cinfo.output_height), QImage::Format_RGB888);
+  out = QImage(int(d.cinfo.output_width), int(d.cinfo.output_height), QImage::Format_RGB32);
   while (d.cinfo.output_scanline < d.cinfo.output_height) {
     JSAMPROW row = out.scanLine(int(d.cinfo.output_scanline));
     jpeg_read_scanlines(&d.cinfo, &row, 1);
@@ -77,3 +82,12 @@ void TJPEGImage::LoadFromMemory(const void* data, std::size_t size) {
   if (!ok) throw EJPEG("JPEG error #" + std::to_string(d.err.pub.msg_code) + ": " + d.err.message);
   image_ = std::move(decoded);
 }
+
+TJPEGDecoding::TJPEGDecoding(const AnsiString& fileName)
+    : result_(std::async(std::launch::async, [fileName] {
+        auto picture = std::make_unique<TJPEGImage>();
+        picture->LoadFromFile(fileName);
+        return picture;
+      })) {}
+
+std::unique_ptr<TJPEGImage> TJPEGDecoding::Take() { return result_.get(); }

@@ -1,5 +1,6 @@
 #include <QFontMetrics>
 #include <QLabel>
+#include <algorithm>
 
 #include "vcl/StdCtrls.h"
 #include "vcl/qt/Text.h"
@@ -16,9 +17,10 @@ TLabel::TLabel(TComponent* AOwner)
 
 QLabel* TLabel::Label() const { return static_cast<QLabel*>(Widget()); }
 
-void TLabel::SetCaption(const AnsiString& value) {
-  if (value == caption_) return;
-  caption_ = value;
+void TLabel::SetCaptionText(std::string_view value) {
+  // From the end: a count that goes up differs in its last digits.
+  if (value.size() == caption_.size() && std::equal(value.rbegin(), value.rend(), caption_.rbegin())) return;
+  caption_.assign(value);
   // A loader may set the count a million times in one handler: measure once, when the size is
   // asked for or the handler ends.
   boundsStale_ = true;

@@ -1,8 +1,13 @@
 #include "vcl/RowStore.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cassert>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+#include <stdexcept>
 
 namespace vcl {
 
@@ -16,7 +21,13 @@ void putVarint(std::string& out, std::uint64_t v) {
   out += static_cast<char>(v);
 }
 
-constexpr std::size_t kBlockSize = std::size_t(1) << 20;
+// One huge page where the system gives them: a million rows then fault in 35 times, not 17,000.
+constexpr std::size_t kBlockSize = std::size_t(2) << 20;
+// The first block: a header row and a few results should not cost a huge page at start-up.
+constexpr std::size_t kFirstBlockSize = std::size_t(64) << 10;
+
+// The first byte of a row kept as one separated text; a row of cells starts with its count (> 0).
+constexpr char kTextRow = 0;
 
 std::uint64_t getVarint(const char*& p) {
   std::uint64_t v = 0;
@@ -29,20 +40,55 @@ std::uint64_t getVarint(const char*& p) {
 
 }  // namespace
 
-std::uint64_t ByteArena::reserve(std::uint64_t from, std::size_t n) {
-  const std::uint64_t endOffset = end();
-  if (!blocks_.empty() && blocks_.back().used + n <= blocks_.back().capacity) return from;
-  const std::size_t keep = static_cast<std::size_t>(endOffset - from);
+void ByteArena::Free::operator()(char* p) const { std::free(p); }
+
+ByteArena::Block ByteArena::NewBlock(std::size_t capacity) {
   Block block;
-  block.capacity = std::max(kBlockSize, keep + n);
-  block.data = std::make_unique_for_overwrite<char[]>(block.capacity);
+  block.capacity = capacity;
+  if (capacity == kBlockSize) {
+    block.data.reset(static_cast<char*>(std::aligned_alloc(kBlockSize, kBlockSize)));
+#ifdef MADV_HUGEPAGE
+    if (block.data) ::madvise(block.data.get(), kBlockSize, MADV_HUGEPAGE);
+#endif
+  } else {
+    block.data.reset(static_cast<char*>(std::malloc(capacity)));
+  }
+  if (!block.data) throw std::bad_alloc();
+  return block;
+}
+
+ByteArena::Offset ByteArena::startNewBlock(std::size_t keep, std::size_t n, const char* from) {
+  if (blocks_.size() >= MaxBlocks) throw std::length_error("grid text beyond 4 GiB");
+  Block block;
+  if (keep + n <= kBlockSize && !spares_.empty()) {
+    block = std::move(spares_.back());
+    spares_.pop_back();
+  } else if (blocks_.empty() && keep + n <= kFirstBlockSize) {
+    block = NewBlock(kFirstBlockSize);
+  } else {
+    block = NewBlock(std::max(kBlockSize, keep + n));
+  }
   if (keep > 0) {  // the run moves along; its old bytes leave the previous block
-    std::memcpy(block.data.get(), at(from), keep);
+    std::memcpy(block.data.get(), from, keep);
     blocks_.back().used -= keep;
   }
   block.used = keep;
   blocks_.push_back(std::move(block));
-  return std::uint64_t(blocks_.size() - 1) << 32;
+  return Offset(blocks_.size() - 1) << PositionBits;
+}
+
+ByteArena::Offset ByteArena::reserve(std::size_t n) {
+  // A block of its own (capacity above the standard) is full and takes no other run.
+  if (!blocks_.empty() && blocks_.back().capacity <= kBlockSize && blocks_.back().used + n <= blocks_.back().capacity)
+    return (Offset(blocks_.size() - 1) << PositionBits) | Offset(blocks_.back().used);
+  return startNewBlock(0, n, nullptr);
+}
+
+ByteArena::Offset ByteArena::extend(Offset run, std::size_t n) {
+  const Block& last = blocks_.back();
+  if (last.used + n <= last.capacity) return run;
+  const char* const from = at(run);
+  return startNewBlock(static_cast<std::size_t>(last.data.get() + last.used - from), n, from);
 }
 
 void ByteArena::append(const char* p, std::size_t n) {
@@ -60,22 +106,101 @@ void ByteArena::appendFill(char c, std::size_t n) {
   size_ += n;
 }
 
-void ByteArena::truncate(std::uint64_t offset) {
-  const auto block = static_cast<std::size_t>(offset >> 32);
+void ByteArena::truncate(Offset offset) {
+  const auto block = static_cast<std::size_t>(offset >> PositionBits);
   if (block >= blocks_.size()) return;
-  for (std::size_t i = block + 1; i < blocks_.size(); ++i) size_ -= blocks_[i].used;
+  const auto spare = [this](Block&& b) {
+    if (b.capacity != kBlockSize) return;  // the first block, or one that served one long row
+    b.used = 0;
+    spares_.push_back(std::move(b));
+  };
+  for (std::size_t i = block + 1; i < blocks_.size(); ++i) {
+    size_ -= blocks_[i].used;
+    spare(std::move(blocks_[i]));
+  }
   blocks_.resize(block + 1);
-  const auto pos = static_cast<std::size_t>(offset & 0xFFFFFFFFu);
+  const auto pos = static_cast<std::size_t>(offset & ((Offset(1) << PositionBits) - 1));
   size_ -= blocks_[block].used - pos;
   blocks_[block].used = pos;
-  if (size_ == 0) blocks_.clear();
+  if (pos == 0 && blocks_[block].capacity > kBlockSize) blocks_.pop_back();  // it took one run only
+  if (size_ == 0) {
+    for (Block& b : blocks_) spare(std::move(b));
+    blocks_.clear();
+  }
 }
 
-std::size_t CellStore::rowSize(std::uint64_t offset) const {
+void ByteArena::keepSpares(ByteArena&& other) {
+  for (auto* list : {&other.blocks_, &other.spares_})
+    for (Block& b : *list)
+      if (b.capacity == kBlockSize) {
+        b.used = 0;
+        spares_.push_back(std::move(b));
+      }
+  other.blocks_.clear();
+  other.spares_.clear();
+  other.size_ = 0;
+}
+
+namespace {
+
+// Cell col of a row kept as one separated text.
+std::string_view Piece(std::string_view text, char separator, int cells, int col) {
+  if (col >= cells) return {};
+  for (int c = 0; c < col; ++c) {
+    const auto at = text.find(separator);
+    if (at == std::string_view::npos) return {};
+    text.remove_prefix(at + 1);
+  }
+  return col == cells - 1 ? text : text.substr(0, text.find(separator));
+}
+
+struct TextRow {
+  char separator;
+  int cells;
+  std::string_view text;
+  const char* end() const { return text.data() + text.size(); }
+};
+
+TextRow ReadTextRow(const char* p, char separator, int cells) {
+  ++p;
+  const auto len = static_cast<std::size_t>(getVarint(p));
+  return {separator, cells, std::string_view(p, len)};
+}
+
+}  // namespace
+
+std::size_t CellStore::rowSize(ByteArena::Offset offset) const {
   const char* const start = buf_.at(offset);
+  if (*start == kTextRow) return static_cast<std::size_t>(ReadTextRow(start, textSeparator_, textCells_).end() - start);
   const char* p = start;
   for (auto n = getVarint(p); n > 0; --n) p += getVarint(p);
   return static_cast<std::size_t>(p - start);
+}
+
+void CellStore::cellsOf(ByteArena::Offset offset, std::string& bytes, std::vector<std::string_view>& cells) const {
+  bytes.assign(buf_.at(offset), rowSize(offset));
+  cells.clear();
+  const char* p = bytes.data();
+  if (*p == kTextRow) {
+    const TextRow row = ReadTextRow(p, textSeparator_, textCells_);
+    for (int c = 0; c < row.cells; ++c) cells.push_back(Piece(row.text, row.separator, row.cells, c));
+    return;
+  }
+  for (auto n = getVarint(p); n > 0; --n) {
+    const auto len = static_cast<std::size_t>(getVarint(p));
+    cells.emplace_back(p, len);
+    p += len;
+  }
+}
+
+void CellStore::dropRow(int row) {
+  const auto offset = rows_[static_cast<std::size_t>(row)];
+  if (offset == Empty) return;
+  live_ -= rowSize(offset);
+  if (row == tailRow_) {
+    buf_.truncate(offset);
+    tailRow_ = -1;
+  }
 }
 
 void CellStore::setRowCount(int count) {
@@ -98,8 +223,7 @@ void CellStore::setRowCount(int count) {
     buf_.truncate(rows_[static_cast<std::size_t>(tailRow_)]);
     tailRow_ = -1;
   }
-  rows_.resize(newSize);
-  if (rows_.capacity() > 4096 && rows_.capacity() / 4 > newSize) rows_.shrink_to_fit();
+  rows_.resize(newSize);  // keeps its capacity for the next load, as the blocks are kept
   compactIfWasteful();
 }
 
@@ -108,6 +232,10 @@ std::string_view CellStore::cell(int col, int row) const {
   const auto offset = rows_[static_cast<std::size_t>(row)];
   if (offset == Empty) return {};
   const char* p = buf_.at(offset);
+  if (*p == kTextRow) {
+    const TextRow text = ReadTextRow(p, textSeparator_, textCells_);
+    return Piece(text.text, text.separator, text.cells, col);
+  }
   const auto n = getVarint(p);
   if (static_cast<std::uint64_t>(col) >= n) return {};
   for (int c = 0; c < col; ++c) p += getVarint(p);
@@ -129,7 +257,7 @@ void CellStore::appendRow(int row, const std::vector<std::string_view>& cells) {
     putVarint(rowBytes_, cells[c].size());
     rowBytes_.append(cells[c]);
   }
-  offset = buf_.reserve(buf_.end(), rowBytes_.size());
+  offset = buf_.reserve(rowBytes_.size());
   buf_.append(rowBytes_.data(), rowBytes_.size());
   live_ += rowBytes_.size();
   tailRow_ = row;
@@ -141,16 +269,16 @@ void CellStore::setCell(int col, int row, std::string_view text) {
   const auto offset = rows_[static_cast<std::size_t>(row)];
 
   if (offset == Empty && text.empty()) return;
-  if (offset != Empty) {
+  if (offset != Empty && *buf_.at(offset) != kTextRow) {
     const char* p = buf_.at(offset);
     const auto n = static_cast<std::size_t>(getVarint(p));
     if (ucol >= n && text.empty()) return;  // cells past the stored ones read as empty already
-    // The loader fills the newest row left to right: the cell goes onto the end of the buffer.
+    // A row filled left to right at the end of the buffer: the cell goes onto the end.
     if (row == tailRow_ && ucol >= n && ucol < 0x7F) {  // the count stays one byte
       rowBytes_.clear();
       putVarint(rowBytes_, text.size());
       const std::size_t gap = ucol - n;
-      const auto start = buf_.reserve(offset, gap + rowBytes_.size() + text.size());
+      const auto start = buf_.extend(offset, gap + rowBytes_.size() + text.size());
       rows_[static_cast<std::size_t>(row)] = start;
       *buf_.at(start) = static_cast<char>(ucol + 1);
       buf_.appendFill('\0', gap);
@@ -161,25 +289,46 @@ void CellStore::setCell(int col, int row, std::string_view text) {
     }
   }
 
-  // Anything else rebuilds the row from a copy: in place when it ends the buffer, else at the end.
-  scratchBytes_.clear();
+  // Anything else rebuilds the row from a copy at the end of the buffer (in place when it ends it).
   scratch_.clear();
   if (offset != Empty) {
-    const auto size = rowSize(offset);
-    scratchBytes_.assign(buf_.at(offset), size);
-    live_ -= size;
-    if (row == tailRow_) buf_.truncate(offset);
-    const char* p = scratchBytes_.data();
-    for (auto n = getVarint(p); n > 0; --n) {
-      const auto len = static_cast<std::size_t>(getVarint(p));
-      scratch_.emplace_back(p, len);
-      p += len;
-    }
+    cellsOf(offset, scratchBytes_, scratch_);
+    if (ucol >= scratch_.size() && text.empty()) return;
+    dropRow(row);
   }
   if (scratch_.size() <= ucol) scratch_.resize(ucol + 1);
   scratch_[ucol] = text;
   appendRow(row, scratch_);
-  if (offset != Empty && rows_[static_cast<std::size_t>(row)] == Empty && row == tailRow_) tailRow_ = -1;
+  compactIfWasteful();
+}
+
+void CellStore::setRowText(int row, std::string_view text, char separator, int cells) {
+  assert(row >= 0 && row < rowCount() && cells > 0);
+  if (textCells_ == 0) {
+    textSeparator_ = separator;
+    textCells_ = cells;
+  } else if (separator != textSeparator_ || cells != textCells_) {  // rare: kept as cells
+    std::string copy(text);
+    std::vector<std::string_view> pieces;
+    for (int c = 0; c < cells; ++c) pieces.push_back(Piece(copy, separator, cells, c));
+    dropRow(row);
+    appendRow(row, pieces);
+    compactIfWasteful();
+    return;
+  }
+  dropRow(row);
+  auto& offset = rows_[static_cast<std::size_t>(row)];
+  offset = Empty;
+  if (!text.empty()) {  // an empty text is a row of empty cells
+    rowBytes_.clear();
+    rowBytes_ += kTextRow;
+    putVarint(rowBytes_, text.size());
+    offset = buf_.reserve(rowBytes_.size() + text.size());
+    buf_.append(rowBytes_.data(), rowBytes_.size());
+    buf_.append(text.data(), text.size());
+    live_ += rowBytes_.size() + text.size();
+    tailRow_ = row;
+  }
   compactIfWasteful();
 }
 
@@ -190,11 +339,12 @@ void CellStore::compactIfWasteful() {
   for (std::size_t r = 0; r < rows_.size(); ++r) {
     if (rows_[r] == Empty) continue;
     const auto size = rowSize(rows_[r]);
-    const auto offset = packed.reserve(packed.end(), size);
+    const auto offset = packed.reserve(size);
     packed.append(buf_.at(rows_[r]), size);
     rows_[r] = offset;
     tailRow_ = static_cast<int>(r);
   }
+  packed.keepSpares(std::move(buf_));
   buf_ = std::move(packed);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 // Labels, one-line edits and static text.
+#include <string_view>
+
 #include "vcl/Controls.h"
 
 class QLabel;
@@ -12,6 +14,9 @@ class TLabel : public TControl {
   Property<AnsiString> Caption;  // written to the widget at the end of the handler
   Property<bool> AutoSize;       // on: the bounds follow the text
 
+  // Caption = text without making a string, for a loader that shows a count after every line.
+  void SetCaptionText(std::string_view text);
+
  protected:
   void WriteDeferred() override;
   void ApplyFont() override;
@@ -21,7 +26,7 @@ class TLabel : public TControl {
   void AdjustBounds();
   QLabel* Label() const;
   const AnsiString& GetCaption() const { return caption_; }
-  void SetCaption(const AnsiString& value);
+  void SetCaption(const AnsiString& value) { SetCaptionText(value); }
   bool GetAutoSize() const { return autoSize_; }
   void SetAutoSize(bool value);
   AnsiString caption_;

@@ -54,6 +54,12 @@ void TStringGrid::SetCell(int col, int row, std::string_view text) {
   MarkDirty();
 }
 
+void TStringGrid::SetRowText(int row, std::string_view text, char separator) {
+  if (row < 0 || row >= model_->gridRowCount()) throw EInvalidGridOperation(IndexError);
+  model_->setRowText(row, text, separator);
+  MarkDirty();
+}
+
 int TStringGrid::GetColWidth(int col) const {
   CheckCol(col);
   return view_->columnWidth(col);

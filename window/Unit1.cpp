@@ -24,7 +24,11 @@ class GridTable final : public reference::TableWriter {
   GridTable(TStringGrid* grid, TLabel* count) : grid_(grid), count_(count) {}
   void SetRowCount(int rowCount) override { grid_->RowCount = rowCount; }
   void SetCell(int col, int row, std::string_view text) override { grid_->SetCell(col, row, text); }
-  void SetCountText(std::string_view text) override { count_->Caption = AnsiString(text); }
+  void SetCountText(std::string_view text) override { count_->SetCaptionText(text); }
+  // The grid keeps the line's shown fields as one text and cuts the cells when they are shown.
+  void SetRecord(int row, std::string_view line) override {
+    grid_->SetRowText(row, reference::ShownFields(line), '|');
+  }
 
  private:
   TStringGrid* grid_;

@@ -59,6 +59,24 @@ TEST(RecordFields, FieldsAShortLineDoesNotReachAreEmptyNotLeftOver) {
             (std::vector<std::string>{"x", "1", "2", "", "", "", "", "", "", "", ""}));
 }
 
+// What a table keeps of a line: cut into ten pieces at '|', the last keeping the rest, it must give
+// fields 1..10 exactly.
+TEST(RecordFields, ShownFieldsCutIntoTenGiveFieldsOneToTen) {
+  for (const std::string line : {"", "7", "|", "x|1", " | 1 | | KT315 | 0,5 | | | | | | note", "|1|2|3|4|5|6|7|8|9|10",
+                                 "0|1|2|3|4|5|6|7|8|9|a|b||c", "a||||||||||", "||||||||||||||"}) {
+    std::string rest(ShownFields(line));
+    std::vector<std::string> pieces;
+    for (int k = 0; k < 9; ++k) {
+      const auto at = rest.find('|');
+      pieces.push_back(rest.substr(0, at));
+      rest = at == std::string::npos ? std::string() : rest.substr(at + 1);
+    }
+    pieces.push_back(rest);
+    const auto fields = Split(line);
+    EXPECT_EQ(pieces, std::vector<std::string>(fields.begin() + 1, fields.end())) << "line: " << line;
+  }
+}
+
 TEST(RecordFields, TextAfterTheTenthSeparatorStaysInTheNote) {
   const auto f = Split("0|1|2|3|4|5|6|7|8|9|a|b|c");
   EXPECT_EQ(f[10], "a|b|c");

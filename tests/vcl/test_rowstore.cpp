@@ -13,6 +13,20 @@ namespace {
 
 using Table = std::vector<std::vector<std::string>>;
 
+// The cells of a separated text, plainly: cut at each separator until the last cell, which keeps
+// the rest; cells the text does not reach are empty.
+std::vector<std::string> Pieces(const std::string& text, char separator, std::size_t cells) {
+  std::vector<std::string> out(cells);
+  std::size_t start = 0, k = 0;
+  for (std::size_t i = 0; i < text.size() && k + 1 < cells; ++i)
+    if (text[i] == separator) {
+      out[k++] = text.substr(start, i - start);
+      start = i + 1;
+    }
+  out[k] = text.substr(start);
+  return out;
+}
+
 class Model {
  public:
   explicit Model(unsigned seed) : rng_(seed) {}
@@ -33,6 +47,14 @@ class Model {
   void SetCell(int col, int row, const std::string& text) {
     table[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] = text;
     store.setCell(col, row, text);
+  }
+  // A whole row as one text with '|' between cells (as a data line is kept).
+  void SetRowText(int row, int cols) {
+    std::string text;
+    for (int n = Pick(0, cols + 3); n > 0; --n) text += Text() + (Pick(0, 5) ? "|" : "");
+    auto& cells = table[static_cast<std::size_t>(row)];
+    cells = Pieces(text, '|', cells.size());
+    store.setRowText(row, text, '|', cols);
   }
 
   void ExpectSame(int cols) const {
@@ -69,10 +91,16 @@ TEST_P(RowStoreAgainstTable, EveryCellReadsBackAsWritten) {
       const int kind = m.Pick(0, 9);
       if (kind == 0) {
         m.SetRowCount(m.Pick(0, 120), cols);
-      } else if (kind <= 3) {  // the loader: one more row, filled left to right
+      } else if (kind <= 2) {  // the loader: one more row, filled left to right
         const int row = m.store.rowCount();
         m.SetRowCount(row + 1, cols);
         for (int c = 0; c < cols; ++c) m.SetCell(c, row, m.Text());
+      } else if (kind == 3) {  // the window's loader: one more row, kept as its line
+        const int row = m.store.rowCount();
+        m.SetRowCount(row + 1, cols);
+        m.SetRowText(row, cols);
+      } else if (kind == 4 && m.store.rowCount() > 0) {  // a row written whole over another
+        m.SetRowText(m.Pick(0, m.store.rowCount() - 1), cols);
       } else if (m.store.rowCount() > 0) {
         m.SetCell(m.Pick(0, cols - 1), m.Pick(0, m.store.rowCount() - 1), m.Text());
       }
@@ -86,6 +114,90 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(RandomCase{"TenColumns", 10, 1u}, RandomCase{"TenColumnsOtherSeed", 10, 7u},
                     RandomCase{"MoreCellsThanAOneByteCount", 200, 3u}),
     [](const auto& row) { return std::string(row.param.name); });
+
+struct TextRowCase {
+  const char* name;
+  std::string text;
+  std::vector<std::string> cells;  // the first four of ten
+  std::string last;                // the tenth
+};
+
+class RowStoreTextRows : public testing::TestWithParam<TextRowCase> {};
+
+TEST_P(RowStoreTextRows, CellsAreThePiecesBetweenSeparators) {
+  vcl::CellStore store;
+  store.setRowCount(2);
+  store.setRowText(1, GetParam().text, '|', 10);
+  for (int c = 0; c < 4; ++c) EXPECT_EQ(store.cell(c, 1), GetParam().cells[static_cast<std::size_t>(c)]) << c;
+  EXPECT_EQ(store.cell(9, 1), GetParam().last);
+  EXPECT_EQ(store.cell(10, 1), "") << "past the row's cells";
+  EXPECT_EQ(store.cell(0, 0), "") << "the row before is untouched";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RowStore, RowStoreTextRows,
+    testing::Values(
+        TextRowCase{"Empty", "", {"", "", "", ""}, ""},
+        TextRowCase{"NoSeparator", " 1 ", {" 1 ", "", "", ""}, ""},
+        TextRowCase{"ShortLine", " 1 | x", {" 1 ", " x", "", ""}, ""},
+        TextRowCase{"EmptyCells", "||||", {"", "", "", ""}, ""},
+        TextRowCase{"TenCells", "0|1|2|3|4|5|6|7|8|9", {"0", "1", "2", "3"}, "9"},
+        TextRowCase{"TheLastKeepsTheRest", "0|1|2|3|4|5|6|7|8|9|a||b", {"0", "1", "2", "3"}, "9|a||b"},
+        TextRowCase{"EndsWithSeparator", "0|1|2|3|4|5|6|7|8|", {"0", "1", "2", "3"}, ""}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(RowStore, TextRowsOfAnotherShapeReadAsTheirOwn) {
+  vcl::CellStore store;
+  store.setRowCount(4);
+  store.setRowText(1, "a|b|c", '|', 10);
+  store.setRowText(2, "d;e;f", ';', 10);
+  store.setRowText(3, "g|h|i", '|', 2);
+  EXPECT_EQ(store.cell(1, 1), "b");
+  EXPECT_EQ(store.cell(1, 2), "e");
+  EXPECT_EQ(store.cell(2, 2), "f");
+  EXPECT_EQ(store.cell(1, 3), "h|i");
+  EXPECT_EQ(store.cell(2, 3), "");
+}
+
+TEST(RowStore, CellWrittenIntoATextRowKeepsTheOthers) {
+  vcl::CellStore store;
+  store.setRowCount(3);
+  store.setRowText(1, "a|b|c", '|', 10);
+  store.setRowText(2, "d|e", '|', 10);
+  store.setCell(1, 1, "B");
+  store.setCell(5, 2, "f");
+  store.setCell(0, 2, "");
+  EXPECT_EQ(store.cell(0, 1), "a");
+  EXPECT_EQ(store.cell(1, 1), "B");
+  EXPECT_EQ(store.cell(2, 1), "c");
+  EXPECT_EQ(store.cell(0, 2), "");
+  EXPECT_EQ(store.cell(1, 2), "e");
+  EXPECT_EQ(store.cell(5, 2), "f");
+}
+
+// The second and third loads run on the blocks the first one left: nothing of it may show through.
+TEST(RowStore, TableEmptiedAndLoadedAgainHoldsTheNewRowsOnly) {
+  vcl::CellStore store;
+  std::string line;
+  for (int round = 0; round < 3; ++round) {
+    store.setRowCount(1);
+    const int rows = 50'000 - round * 1000;  // about 10 MB: several blocks
+    line = std::string(200, static_cast<char>('a' + round));
+    for (int r = 1; r <= rows; ++r) {
+      store.setRowCount(r + 1);
+      store.setRowText(r, line + "|" + std::to_string(r), '|', 10);
+    }
+    ASSERT_EQ(store.rowCount(), rows + 1);
+    for (int r : {1, 2, 10'000, rows}) {
+      EXPECT_EQ(store.cell(0, r), line);
+      EXPECT_EQ(store.cell(1, r), std::to_string(r));
+    }
+    EXPECT_EQ(store.bufferSize(), store.liveBytes());
+  }
+  store.setRowCount(2);
+  EXPECT_EQ(store.cell(0, 1), line);
+  EXPECT_LE(store.bufferSize(), store.liveBytes() + 4096);
+}
 
 TEST(RowStore, RowsFilledLeftToRightLeaveNoDeadCopies) {
   vcl::CellStore store;
@@ -110,6 +222,23 @@ TEST(RowStore, RowLongerThanABlockStaysWhole) {
   EXPECT_EQ(store.cell(2, 1), "after");
   EXPECT_EQ(store.cell(0, 0), "first");
   EXPECT_EQ(store.cell(0, 2), "last");
+}
+
+// A row longer than a block gets one of its own; once it is dropped, the rows after it must not
+// be packed into that block past where an offset can reach.
+TEST(RowStore, RowsAfterADroppedLongRowReadBack) {
+  vcl::CellStore store;
+  store.setRowCount(2);
+  store.setCell(0, 0, "head");
+  store.setRowText(1, std::string(5 << 20, 'L'), '|', 10);
+  store.setRowCount(1);
+  const std::string text(100, 's');
+  for (int r = 1; r <= 60'000; ++r) {  // 6 MB of short rows
+    store.setRowCount(r + 1);
+    store.setRowText(r, text + "|" + std::to_string(r), '|', 10);
+  }
+  for (int r : {1, 20'000, 40'000, 60'000}) EXPECT_EQ(store.cell(1, r), std::to_string(r));
+  EXPECT_EQ(store.cell(0, 0), "head");
 }
 
 TEST(RowStore, OutsideTheWrittenCellsReadsEmpty) {

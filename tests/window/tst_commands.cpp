@@ -7,6 +7,7 @@
 #include "Program.h"
 #include "ReadSeam.h"
 #include "TestText.h"
+#include "reference/DataLine.h"
 #include "rtl/Cp1251.h"
 
 using namespace rtl::literals;
@@ -52,6 +53,38 @@ class TestCommands : public QObject {
     QCOMPARE(Program::FocusName(), QString("Edit1"));
     QVERIFY(ShowAll);
     QCOMPARE(Form1->StringGrid1->RowCount(), 5);
+  }
+
+  // The table keeps each line whole and cuts its cells when shown: every shape of line shows
+  // fields 1..10, as the line's split gives them, in the overview and in a search.
+  void everyShapeOfLineShowsItsTenFields() {
+    const QStringList lines = {
+        "7",                                    // no separator: ten empty cells
+        " | 1 | | KT3-A",                         // short
+        "|1|2|KT3-B|4|5|6|7|8|9|10|11||12",       // more than ten separators
+        "x|1||KT3-C||||||9|",                     // empty fields, ends with one
+        " | 2 | Дец. | KT3-Д | 0,5 | | | | | | примечание",
+    };
+    Program p;
+    p.WriteGroup("конденсаторы.txt", QStringList{"Заголовок", "| № п/п |"} + lines);
+    Program::ClickTab(1);
+    for (bool search : {false, true}) {
+      if (search) {
+        Program::TypeSearch("KT3");
+      } else {
+        Program::ClickOverview();
+      }
+      const QStringList shown = search ? lines.mid(1) : lines;  // the first has no name
+      QCOMPARE(Program::ShownRowCount(), int(shown.size()));
+      for (int r = 0; r < int(shown.size()); ++r) {
+        const AnsiString line = Ansi(shown[r]);
+        reference::RecordFields fields;
+        fields.Split(line);
+        for (int c = 0; c < reference::RecordFields::ShownCount; ++c)
+          QCOMPARE(Program::Cell(c, r + 1), Utf(fields.Field[std::size_t(c) + 1]));
+        QCOMPARE(AnsiString(Form1->StringGrid1->Cells[9][r + 1]), AnsiString(fields.Field[10]));
+      }
+    }
   }
 
   void countFollowsTheStatusText() {

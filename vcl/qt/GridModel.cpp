@@ -20,6 +20,15 @@ void GridModel::setGridRowCount(int count) {
 
 void GridModel::setCell(int col, int row, std::string_view text) {
   store_.setCell(col, row, text);
+  markWritten(row);
+}
+
+void GridModel::setRowText(int row, std::string_view text, char separator) {
+  store_.setRowText(row, text, separator, std::max(cols_, 1));
+  markWritten(row);
+}
+
+void GridModel::markWritten(int row) {
   if (row == 0) {
     headerDirty_ = true;
   } else {

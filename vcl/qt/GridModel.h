@@ -23,6 +23,7 @@ class GridModel final : public QAbstractTableModel {
   void setGridRowCount(int count);
   std::string_view cell(int col, int row) const { return store_.cell(col, row); }
   void setCell(int col, int row, std::string_view text);
+  void setRowText(int row, std::string_view text, char separator);
   const CellStore& store() const { return store_; }
 
   // Tells the views what changed since the last call: one insert or remove for the net row count
@@ -37,6 +38,8 @@ class GridModel final : public QAbstractTableModel {
   Qt::ItemFlags flags(const QModelIndex& index) const override;
 
  private:
+  void markWritten(int row);
+
   CellStore store_;
   int cols_ = 0;
   int shownRows_ = 0;  // model rows the views know of
