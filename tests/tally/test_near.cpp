@@ -14,6 +14,15 @@
 
 namespace {
 
+// A fixed-seed generator: next(n) is below n. The same names on every machine.
+struct Lcg {
+  std::uint64_t s;
+  unsigned operator()(unsigned n) {
+    s = s * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<unsigned>((s >> 33) % n);
+  }
+};
+
 std::vector<const tally::Entry*> Model(const tally::Catalogue& c, std::string_view key, std::size_t limit) {
   std::vector<const tally::Entry*> out;
   std::vector<std::string_view> seen;
@@ -32,11 +41,7 @@ std::vector<const tally::Entry*> Model(const tally::Catalogue& c, std::string_vi
 TEST(CatalogueNear, AgreesWithAScanOfEveryEntry) {
   TempDir dir;
   // Short names from a small alphabet, so that keys hold one another often and repeat across groups.
-  std::uint64_t s = 12345;
-  const auto next = [&s](unsigned n) {
-    s = s * 6364136223846793005ull + 1442695040888963407ull;
-    return static_cast<unsigned>((s >> 33) % n);
-  };
+  Lcg next{12345};
   const std::string letters[] = {"K", "T", "3", "1", "5", "Б", "-", "А", "Д"};
   std::vector<std::string> names;
   for (int tab = 1; tab <= 8; ++tab) {
@@ -69,11 +74,7 @@ TEST(CatalogueNear, AgreesWithAScanWhenKeysHoldThousandsOfTrigrams) {
   TempDir dir;
   // A wide alphabet: far more distinct three-byte pieces than the index's first table holds, so it
   // grows several times while it is built.
-  std::uint64_t s = 777;
-  const auto next = [&s](unsigned n) {
-    s = s * 6364136223846793005ull + 1442695040888963407ull;
-    return static_cast<unsigned>((s >> 33) % n);
-  };
+  Lcg next{777};
   const std::string letters[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "A", "B", "C", "D", "F", "G",
                                  "J", "L", "N", "Q", "R", "S", "U", "V", "W", "Y", "Z", "Б", "Г", "Д", "Ж", "З",
                                  "И", "Л", "П", "У", "Ф", "Ц", "Ч", "Ш", "Щ", "Ы", "Э", "Ю", "Я", "/", "."};
