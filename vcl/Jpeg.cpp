@@ -82,12 +82,3 @@ void TJPEGImage::LoadFromMemory(const void* data, std::size_t size) {
   if (!ok) throw EJPEG("JPEG error #" + std::to_string(d.err.pub.msg_code) + ": " + d.err.message);
   image_ = std::move(decoded);
 }
-
-TJPEGDecoding::TJPEGDecoding(const AnsiString& fileName)
-    : result_(std::async(std::launch::async, [fileName] {
-        auto picture = std::make_unique<TJPEGImage>();
-        picture->LoadFromFile(fileName);
-        return picture;
-      })) {}
-
-std::unique_ptr<TJPEGImage> TJPEGDecoding::Take() { return result_.get(); }

@@ -9,10 +9,6 @@
 using namespace rtl::literals;
 
 void TForm1::CreateDesign() {
-  // The start picture decodes on another thread while the controls are built; a broken one still
-  // fails the start-up, at the end of the design.
-  TJPEGDecoding startPicture(":/assets/start.jpg");
-
   Name = "Form1";
   Left = 0;
   Top = 0;
@@ -36,6 +32,11 @@ void TForm1::CreateDesign() {
   Image1->SetBounds(0, 81, 690, 387);
   Image1->Align = alClient;
   Image1->Hint = "Классная картинка! Да, друг."_cp;
+  {
+    TJPEGImage picture;
+    picture.LoadFromFile(":/assets/start.jpg");
+    Image1->Picture->Graphic = &picture;
+  }
   Image1->OnMouseMove = MakeEvent(this, &TForm1::Image1MouseMove);
 
   StringGrid1 = new TStringGrid(this);
@@ -151,6 +152,4 @@ void TForm1::CreateDesign() {
   StaticText1->Caption = "Поиск"_cp;
   StaticText1->FocusControl = Edit1;
   StaticText1->TabOrder = 3;
-
-  Image1->Picture->Graphic = startPicture.Take().get();
 }

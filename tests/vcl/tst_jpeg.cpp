@@ -105,31 +105,6 @@ class tst_Jpeg : public QObject {
     QVERIFY_THROWS_EXCEPTION(EFOpenError, jpeg.LoadFromFile("no such file.jpg"));
   }
 
-  // Decoding on another thread gives the same picture, and its failures reach the one who takes it.
-  void decodingOnAnotherThreadEndsAsLoadingDoes() {
-    QTemporaryDir dir;
-    const auto write = [&](const char* name, const QByteArray& bytes) {
-      QFile file(dir.filePath(name));
-      if (!file.open(QIODevice::WriteOnly)) return std::string();
-      file.write(bytes);
-      return dir.filePath(name).toStdString();
-    };
-    const std::string good = write("good.jpg", MakeJpeg());
-    const std::string broken = write("broken.jpg", MakeJpeg().left(200));
-    QVERIFY(!good.empty() && !broken.empty());
-
-    TJPEGImage direct;
-    direct.LoadFromFile(good);
-    const auto taken = TJPEGDecoding(good).Take();
-    QVERIFY(taken);
-    QCOMPARE(taken->Width(), 64);
-    QCOMPARE(taken->Image(), direct.Image());
-    QVERIFY(Near(taken->Image().pixelColor(4, 4), Qt::green));
-    QVERIFY_THROWS_EXCEPTION(EJPEG, TJPEGDecoding(broken).Take());
-    QVERIFY_THROWS_EXCEPTION(EFOpenError, TJPEGDecoding("no such file.jpg").Take());
-    { TJPEGDecoding neverTaken(good); }  // waits for its thread, throws nothing
-  }
-
   // The picture is drawn at its natural size from the top-left corner and cut at the control.
   void imageIsClippedNotScaledNorCentred() {
     QTemporaryDir dir;
