@@ -31,6 +31,8 @@
 #include "rtl/SysUtils.h"
 #include "rtl/TextFile.h"
 
+using namespace reference;
+
 extern char** environ;
 
 namespace fs = std::filesystem;

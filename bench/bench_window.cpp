@@ -21,6 +21,8 @@
 #include "vcl/qt/GridView.h"
 #include "window/Unit1.h"
 
+using namespace reference;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -5,6 +5,8 @@
 
 #include "reference/FoldSearchKey.h"
 
+using namespace reference;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string in(reinterpret_cast<const char*>(data), size);
   std::string once = in;

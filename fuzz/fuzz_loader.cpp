@@ -7,6 +7,8 @@
 #include "FuzzFile.h"
 #include "reference/TableLoader.h"
 
+using namespace reference;
+
 namespace {
 
 class Recorder : public TableWriter {

@@ -6,6 +6,8 @@
 #include "reference/DataLine.h"
 #include "rtl/TextFile.h"
 
+using namespace reference;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view in(reinterpret_cast<const char*>(data), size);
   fuzz::WriteScratch(in);

@@ -7,6 +7,8 @@
 #include <emmintrin.h>
 #endif
 
+namespace reference {
+
 bool IsDataLine(std::string_view line) {
   for (const char c : line)
     if (c >= '0' && c <= '9') return true;
@@ -63,3 +65,5 @@ void RecordFields::Split(std::string_view line) {
   Field[k] = std::string_view(text + start, size - start);
   for (++k; k < Count; ++k) Field[k] = {};
 }
+
+}  // namespace reference

@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace reference {
+
 namespace {
 
 // Result for each byte 0xC0..0xFF (capitals 0xC0..0xDF, small letters 0xE0..0xFF).
@@ -35,3 +37,5 @@ void FoldSearchKey(AnsiString& key) {
     if (b >= 0xC0) key[i] = static_cast<char>(kFold[b - 0xC0]);
   }
 }
+
+}  // namespace reference

@@ -2,6 +2,10 @@
 
 #include "rtl/Cp1251.h"
 
+using namespace rtl::literals;
+
+namespace reference {
+
 namespace {
 // The literals live here so the string_views below point at static CP1251 bytes.
 constexpr auto kCaption1 = "конденсаторы"_cp;
@@ -37,3 +41,5 @@ const ComponentGroup* GroupOfTab(int tabIndex) {
   if (tabIndex < 1 || tabIndex > static_cast<int>(GroupCatalogue.size())) return nullptr;
   return &GroupCatalogue[static_cast<std::size_t>(tabIndex - 1)];
 }
+
+}  // namespace reference

@@ -2,6 +2,8 @@
 #include <array>
 #include <string_view>
 
+namespace reference {
+
 // One component group: its tab on the tab strip (1..8; tab 0 is the start page) and its data file,
 // relative to the current directory. Texts are CP1251.
 struct ComponentGroup {
@@ -14,3 +16,5 @@ extern const std::array<ComponentGroup, 8> GroupCatalogue;
 
 // The group on tab 1..8, or nullptr for any other index.
 const ComponentGroup* GroupOfTab(int tabIndex);
+
+}  // namespace reference

@@ -2,6 +2,8 @@
 
 #include "reference/DataLine.h"
 
+namespace reference {
+
 namespace {
 
 // Closes the data file on every way out, errors included.
@@ -54,9 +56,11 @@ void LoadGroupTable(rtl::TextFile& dataFile, const AnsiString& dataFileName, boo
         ++n;
         count.Increment();
         table.SetRowCount(n);
-        for (std::size_t c = 0; c < 10; ++c) table.SetCell(static_cast<int>(c), n - 1, fields.Field[c + 1]);
+        for (int c = 0; c < RecordFields::ShownCount; ++c) table.SetCell(c, n - 1, fields.Field[std::size_t(c) + 1]);
       }
     }
     table.SetCountText(count.Text());
   } while (!rtl::Eof(dataFile));
 }
+
+}  // namespace reference

@@ -4,6 +4,8 @@
 #include "rtl/System.h"
 #include "rtl/TextFile.h"
 
+namespace reference {
+
 // What the loader needs of a results table, and nothing more. Row 0 is the header row; the row
 // count includes it.
 class TableWriter {
@@ -21,3 +23,5 @@ class TableWriter {
 // count reached stay, and the file is closed.
 void LoadGroupTable(rtl::TextFile& dataFile, const AnsiString& dataFileName, bool showAll,
                     const AnsiString& searchKey, TableWriter& table);
+
+}  // namespace reference

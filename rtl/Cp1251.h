@@ -98,5 +98,3 @@ consteval auto operator""_cp() { return EncodeLiteral(S); }
 }  // namespace literals
 
 }  // namespace rtl
-
-using namespace rtl::literals;

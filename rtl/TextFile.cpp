@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
 #if defined(__SSE2__)
@@ -20,39 +21,22 @@ namespace {
 constexpr std::size_t kBufferSize = 64 * 1024;
 constexpr char kCtrlZ = 0x1A;
 
-ReadFunction g_read = &::read;
+ReadFunction g_read;  // empty: ::read
 
-// A missing file and a missing folder on the way both give ENOENT here; the classic codes tell them
-// apart (2 and 3), so look at the folder.
-int OpenErrorCode(int err, const std::string& path) {
-  switch (err) {
-    case ENOENT: {
-      const auto slash = path.rfind('/');
-      if (slash == std::string::npos) return 2;
-      struct stat st {};
-      const std::string dir = slash == 0 ? "/" : path.substr(0, slash);
-      return (::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) ? 2 : 3;
-    }
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP:
-      return 3;
-    case EMFILE:
-    case ENFILE:
-      return 4;
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-      return 5;
-    default:
-      return err;
-  }
+// Whether the folder that would hold the file is there (a bare name lives in the current one).
+bool ContainingFolderExists(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return true;
+  struct stat st {};
+  const std::string dir = slash == 0 ? "/" : path.substr(0, slash);
+  return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 // Refills the buffer; false at the physical end. A failing read closes the file and raises.
 bool Fill(TextFile& f) {
   for (;;) {
-    const ssize_t n = g_read(f.Handle, f.Buffer.get(), kBufferSize);
+    const ssize_t n =
+        g_read ? g_read(f.Handle, f.Buffer.get(), kBufferSize) : ::read(f.Handle, f.Buffer.get(), kBufferSize);
     if (n > 0) {
       f.Pos = 0;
       f.Len = static_cast<std::size_t>(n);
@@ -90,9 +74,29 @@ const char* FindLineStop(const char* p, const char* const end) {
 
 }  // namespace
 
+int OpenErrorCode(int err, bool folderExists) {
+  switch (err) {
+    case ENOENT:
+      return folderExists ? 2 : 3;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return 3;
+    case EMFILE:
+    case ENFILE:
+      return 4;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+      return 5;
+    default:
+      return GeneralFailureCode;
+  }
+}
+
 TextFile::~TextFile() { CloseFile(*this); }
 
-void SetReadFunctionForTesting(ReadFunction fn) { g_read = fn ? fn : &::read; }
+ReadFunction ExchangeReadFunction(ReadFunction fn) { return std::exchange(g_read, std::move(fn)); }
 
 void AssignFile(TextFile& f, const AnsiString& name) {
   CloseFile(f);
@@ -111,7 +115,10 @@ void Reset(TextFile& f) {
   const std::string path = f.NativeName.empty() ? NativePath(f.Name) : f.NativeName;
   if (path.empty()) throw EInOutError(2);
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw EInOutError(OpenErrorCode(errno, path));
+  if (fd < 0) {
+    const int err = errno;
+    throw EInOutError(OpenErrorCode(err, err != ENOENT || ContainingFolderExists(path)));
+  }
   struct stat st {};
   if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {  // open() lets a folder through
     ::close(fd);

@@ -9,6 +9,7 @@
 // Lines come back in Windows-1251: a UTF-8 file (see rtl/Encoding.h) is decoded line by line as it
 // is read, from what this one open reads; the line rules work on the raw bytes before that.
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <sys/types.h>
@@ -21,6 +22,14 @@ namespace rtl {
 // Codes raised where the classic table has none of its own: a read that fails after the file was
 // opened gives 30 (the DOS/Windows "read fault"), shown as "I/O error 30".
 inline constexpr int ReadFaultCode = 30;
+// An open that fails for a reason the classic table has no code for (a disk error, say) gives 31,
+// the DOS "general failure", shown as "I/O error 31": never a raw errno, which would read as some
+// other classic error.
+inline constexpr int GeneralFailureCode = 31;
+
+// The classic code for an errno from opening a file. A missing file and a missing folder on the
+// way both give ENOENT; folderExists (the file's folder is there) tells them apart: 2 or 3.
+int OpenErrorCode(int err, bool folderExists);
 
 struct TextFile {
   AnsiString Name;           // as assigned: CP1251, '\' separators
@@ -56,8 +65,10 @@ inline TextEncoding DetectedEncoding(const TextFile& f) { return f.Decoder.Encod
 // (text that is never read). Reads on through the open file; false when no Ctrl-Z was met.
 bool TextAfterCtrlZ(TextFile& f);
 
-// Tests swap the read call to make the N-th read fail; nullptr restores ::read.
-using ReadFunction = ssize_t (*)(int fd, void* buf, std::size_t count);
-void SetReadFunctionForTesting(ReadFunction fn);
+// Where an open file's bytes come from: ::read on its descriptor unless a test puts its own source
+// in place (a failing disk, a file that grows, bytes from memory). tests/support/ReadSeam.h holds
+// one for a scope; this swaps it and hands back the one it replaced. An empty function is ::read.
+using ReadFunction = std::function<ssize_t(int fd, void* buf, std::size_t count)>;
+ReadFunction ExchangeReadFunction(ReadFunction fn);
 
 }  // namespace rtl

@@ -8,11 +8,11 @@
 
 #include "rtl/Cp1251.h"
 #include "vcl/Forms.h"
+#include "vcl/qt/Text.h"
 
 namespace {
 TApplication applicationObject;
 
-QString ToQ(const AnsiString& s) { return QString::fromStdU16String(rtl::Cp1251ToUtf16(s)); }
 
 char LowerCp1251(char c) {
   const auto b = static_cast<unsigned char>(c);
@@ -25,7 +25,7 @@ char LowerCp1251(char c) {
 TApplication* Application = &applicationObject;
 
 void TIcon::LoadFromFile(const AnsiString& fileName) {
-  icon_ = QIcon(ToQ(fileName));
+  icon_ = QIcon(vcl::qt::ToQString(fileName));
   if (OnChange) OnChange();
 }
 
@@ -110,10 +110,6 @@ void TApplication::Terminate() {
   if (QCoreApplication::instance()) QCoreApplication::quit();
 }
 
-void TApplication::ProcessMessages() {
-  if (QCoreApplication::instance()) QCoreApplication::processEvents();
-}
-
 bool TApplication::Dispatch(const std::function<void()>& handler) {
   bool ok = true;
   ++dispatchDepth_;
@@ -147,7 +143,8 @@ void TApplication::ShowException(const std::exception& e) {
   CancelHint();
   const QPointer<QWidget> window = QApplication::activeWindow();
   const QPointer<QWidget> focus = QApplication::focusWidget();
-  QMessageBox box(QMessageBox::Critical, ToQ(Title), ToQ(text), QMessageBox::Ok, window);
+  QMessageBox box(QMessageBox::Critical, vcl::qt::ToQString(Title()), vcl::qt::ToQString(text), QMessageBox::Ok,
+                  window);
   box.exec();
   // The platform hands the activation back only later; the handler's code after the box (and the
   // user) must find the focus where it was, as with the classic box.
@@ -218,13 +215,11 @@ bool TApplication::Active() const {
   return QCoreApplication::instance() && QGuiApplication::applicationState() == Qt::ApplicationActive;
 }
 
-QLabel* TApplication::HintWindow() const { return hintWindow_.data(); }
-
 bool TApplication::HintVisible() const { return hintShown_ && hintWindow_ && hintWindow_->isVisible(); }
 
 AnsiString TApplication::HintWindowText() const {
   if (!HintVisible()) return {};
-  return rtl::Utf16ToCp1251(hintWindow_->text().toStdU16String());
+  return vcl::qt::FromQString(hintWindow_->text());
 }
 
 AnsiString TApplication::HintTextFor(const TControl* c) {
@@ -289,7 +284,7 @@ void TApplication::ShowHintNow() {
     hintWindow_->setAutoFillBackground(true);
   }
   if (const QWidget* w = hintControl_->Widget()) hintWindow_->setFont(w->font());
-  hintWindow_->setText(ToQ(text));
+  hintWindow_->setText(vcl::qt::ToQString(text));
   hintWindow_->adjustSize();
   // Below the pointer, so the hint never covers the spot it is about.
   hintWindow_->move(hintPos_ + QPoint(0, 20));

@@ -2,16 +2,16 @@
 #include <QImage>
 #include <QPushButton>
 
-#include "rtl/Cp1251.h"
 #include "vcl/Buttons.h"
 #include "vcl/Forms.h"
+#include "vcl/qt/Text.h"
 
 TBitBtn::TBitBtn(TComponent* AOwner)
     : TWinControl(AOwner),
       Caption([this] { return caption_; },
               [this](const AnsiString& v) {
                 caption_ = v;
-                Button()->setText(QString::fromStdU16String(rtl::Cp1251ToUtf16(v)));
+                Button()->setText(vcl::qt::ToQString(v));
               }),
       Kind([this] { return kind_; },
            [this](const TBitBtnKind& v) {

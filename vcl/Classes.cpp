@@ -26,10 +26,4 @@ void TComponent::DestroyComponents() {
   }
 }
 
-TComponent* TComponent::FindComponent(const AnsiString& name) const {
-  for (TComponent* c : components_)
-    if (c->name_ == name) return c;
-  return nullptr;
-}
-
 void TComponent::SetName(const AnsiString& value) { name_ = value; }

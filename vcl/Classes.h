@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "rtl/Cp1251.h"  // the _cp literal for CP1251 texts in form code
 #include "rtl/System.h"
 
 using WORD = std::uint16_t;
@@ -121,7 +120,6 @@ class TComponent : public TObject {
 
   int ComponentCount() const { return static_cast<int>(components_.size()); }
   TComponent* Components(int index) const { return components_.at(static_cast<std::size_t>(index)); }
-  TComponent* FindComponent(const AnsiString& name) const;
 
  protected:
   virtual void SetName(const AnsiString& value);

@@ -1,22 +1,18 @@
 #include "vcl/Clock.h"
 
-#include <QElapsedTimer>
 #include <QTimer>
 #include <map>
 
 struct TQtClock::Impl {
-  QElapsedTimer elapsed;
   int nextId = 1;
   std::map<int, QTimer*> timers;
 };
 
-TQtClock::TQtClock() : impl_(std::make_unique<Impl>()) { impl_->elapsed.start(); }
+TQtClock::TQtClock() : impl_(std::make_unique<Impl>()) {}
 
 TQtClock::~TQtClock() {
   for (auto& [id, t] : impl_->timers) delete t;
 }
-
-std::int64_t TQtClock::Now() const { return impl_->elapsed.elapsed(); }
 
 int TQtClock::SingleShot(int ms, std::function<void()> fn) {
   const int id = impl_->nextId++;

@@ -8,7 +8,6 @@
 class TClock {
  public:
   virtual ~TClock() = default;
-  virtual std::int64_t Now() const = 0;  // milliseconds
   // Runs fn once after ms milliseconds from the event loop; returns an id for Cancel (never 0).
   virtual int SingleShot(int ms, std::function<void()> fn) = 0;
   virtual void Cancel(int id) = 0;
@@ -19,7 +18,6 @@ class TQtClock : public TClock {
  public:
   TQtClock();
   ~TQtClock() override;
-  std::int64_t Now() const override;
   int SingleShot(int ms, std::function<void()> fn) override;
   void Cancel(int id) override;
 
@@ -31,11 +29,9 @@ class TQtClock : public TClock {
 // Time moves only when Advance is called; due timers then fire in order.
 class TManualClock : public TClock {
  public:
-  std::int64_t Now() const override { return now_; }
   int SingleShot(int ms, std::function<void()> fn) override;
   void Cancel(int id) override { timers_.erase(id); }
   void Advance(int ms);
-  int PendingTimers() const { return static_cast<int>(timers_.size()); }
 
  private:
   struct Timer {

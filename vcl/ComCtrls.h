@@ -1,6 +1,7 @@
 #pragma once
 // Tool bars and tab strips.
 #include "vcl/Controls.h"
+#include "vcl/TabControl.h"  // TTabControl lives in its own header
 
 enum TEdgeBorder : unsigned { ebLeft = 1, ebTop = 2, ebRight = 4, ebBottom = 8 };
 
@@ -14,7 +15,6 @@ class TToolBar : public TWinControl {
 
   Property<bool> AutoSize;  // the height follows the children
   Property<int> ButtonHeight;
-  Property<int> ButtonWidth;
   Property<TEdgeBorders> EdgeBorders;
   Property<TEdgeStyle> EdgeInner;
   Property<TEdgeStyle> EdgeOuter;
@@ -33,11 +33,8 @@ class TToolBar : public TWinControl {
   void Paint(class QPainter& painter) const;
   bool autoSize_ = false;
   int buttonHeight_ = 22;
-  int buttonWidth_ = 23;
   TEdgeBorders edgeBorders_ = ebTop;
   TEdgeStyle edgeInner_ = esRaised;
   TEdgeStyle edgeOuter_ = esLowered;
 };
 
-// TTabControl lives in its own header.
-#include "vcl/TabControl.h"

@@ -3,10 +3,10 @@
 #include <QMouseEvent>
 #include <QWidget>
 
-#include "rtl/Cp1251.h"
 #include "vcl/Forms.h"
 #include "vcl/qt/ControlHook.h"
 #include "vcl/qt/Keys.h"
+#include "vcl/qt/Text.h"
 
 namespace {
 // Never destroyed: controls owned by the static application object may outlive it.
@@ -51,10 +51,14 @@ bool vcl::qt::ControlHook::eventFilter(QObject* watched, QEvent* event) {
 TControl::TControl(TComponent* AOwner)
     : TComponent(AOwner),
       Parent([this] { return parent_; }, [this](TWinControl* const& p) { SetParent(p); }),
-      Left([this] { return GetLeft(); }, [this](const int& v) { SetBounds(v, GetTop(), GetWidth(), GetHeight()); }),
-      Top([this] { return GetTop(); }, [this](const int& v) { SetBounds(GetLeft(), v, GetWidth(), GetHeight()); }),
-      Width([this] { return GetWidth(); }, [this](const int& v) { SetBounds(GetLeft(), GetTop(), v, GetHeight()); }),
-      Height([this] { return GetHeight(); }, [this](const int& v) { SetBounds(GetLeft(), GetTop(), GetWidth(), v); }),
+      Left([this] { SettleBounds(); return GetLeft(); },
+           [this](const int& v) { SettleBounds(); SetBounds(v, GetTop(), GetWidth(), GetHeight()); }),
+      Top([this] { SettleBounds(); return GetTop(); },
+          [this](const int& v) { SettleBounds(); SetBounds(GetLeft(), v, GetWidth(), GetHeight()); }),
+      Width([this] { SettleBounds(); return GetWidth(); },
+            [this](const int& v) { SettleBounds(); SetBounds(GetLeft(), GetTop(), v, GetHeight()); }),
+      Height([this] { SettleBounds(); return GetHeight(); },
+             [this](const int& v) { SettleBounds(); SetBounds(GetLeft(), GetTop(), GetWidth(), v); }),
       Align([this] { return align_; },
             [this](const TAlign& v) {
               if (align_ == v) return;
@@ -72,7 +76,7 @@ TControl::TControl(TComponent* AOwner)
              hint_ = v;
              // Screen readers read the hint as the control's description.
              if (!widget_) return;
-             const QString text = QString::fromStdU16String(rtl::Cp1251ToUtf16(v));
+             const QString text = vcl::qt::ToQString(v);
              widget_->setAccessibleDescription(text);
              if (HintNamesWidget()) widget_->setAccessibleName(text);
            }),
@@ -135,7 +139,7 @@ void TControl::SetWidget(QWidget* widget) {
   }
   widget_ = widget;
   Hook(widget);
-  widget->setObjectName(QString::fromStdU16String(rtl::Cp1251ToUtf16(GetName())));
+  widget->setObjectName(vcl::qt::ToQString(GetName()));
   widget->setEnabled(enabled_);
   if (cursor_ != crDefault) widget->setCursor(CursorShape(cursor_));
   ApplyFont();
@@ -149,7 +153,7 @@ void TControl::HookWidget(QWidget* inner) { Hook(inner); }
 
 void TControl::SetName(const AnsiString& value) {
   TComponent::SetName(value);
-  if (widget_) widget_->setObjectName(QString::fromStdU16String(rtl::Cp1251ToUtf16(value)));
+  if (widget_) widget_->setObjectName(vcl::qt::ToQString(value));
 }
 
 void TControl::MarkDirty() {

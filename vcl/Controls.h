@@ -78,6 +78,9 @@ class TControl : public TComponent {
   void MarkDirty();
   virtual void WriteDeferred() {}
 
+  // Brings bounds kept lazily up to date before Left, Top, Width or Height use them (a label
+  // measures its text only when asked), so the getters below stay free of layout.
+  virtual void SettleBounds() {}
   virtual int GetLeft() const { return left_; }
   virtual int GetTop() const { return top_; }
   virtual int GetWidth() const { return width_; }
@@ -99,7 +102,6 @@ class TControl : public TComponent {
 
   void ParentFontChanged();
   void ParentShowHintChanged(bool value);
-  bool ColorSet() const { return colorSet_; }
   TColor GetColor() const { return color_; }
   bool StoredVisible() const { return visible_; }
   void StoreVisible(bool value) { visible_ = value; }

@@ -4,6 +4,7 @@
 #include "rtl/Cp1251.h"
 #include "vcl/Forms.h"
 #include "vcl/StdCtrls.h"
+#include "vcl/qt/Text.h"
 
 namespace {
 
@@ -31,14 +32,13 @@ class Cp1251Validator : public QValidator {
   const TEditCharCase* mode_;
 };
 
-QString ToQ(const AnsiString& s) { return QString::fromStdU16String(rtl::Cp1251ToUtf16(s)); }
 
 }  // namespace
 
 TEdit::TEdit(TComponent* AOwner)
     : TWinControl(AOwner),
-      Text([this] { return rtl::Utf16ToCp1251(LineEdit()->text().toStdU16String()); },
-           [this](const AnsiString& v) { LineEdit()->setText(ToQ(v)); }),
+      Text([this] { return vcl::qt::FromQString(LineEdit()->text()); },
+           [this](const AnsiString& v) { LineEdit()->setText(vcl::qt::ToQString(v)); }),
       CharCase([this] { return charCase_; },
                [this](const TEditCharCase& v) {
                  charCase_ = v;
@@ -61,5 +61,3 @@ TEdit::TEdit(TComponent* AOwner)
 }
 
 QLineEdit* TEdit::LineEdit() const { return static_cast<QLineEdit*>(Widget()); }
-
-void TEdit::SelectAll() { LineEdit()->selectAll(); }

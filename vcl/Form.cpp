@@ -7,15 +7,15 @@
 #include <QWindow>
 #include <algorithm>
 
-#include "rtl/Cp1251.h"
 #include "vcl/Forms.h"
+#include "vcl/qt/Text.h"
 
 TForm::TForm(TComponent* AOwner)
     : TWinControl(AOwner),
       Caption([this] { return caption_; },
               [this](const AnsiString& v) {
                 caption_ = v;
-                Widget()->setWindowTitle(QString::fromStdU16String(rtl::Cp1251ToUtf16(v)));
+                Widget()->setWindowTitle(vcl::qt::ToQString(v));
               }),
       ClientWidth([this] { return clientWidth_; }, [this](const int& v) { SetClientSize(v, clientHeight_); }),
       ClientHeight([this] { return clientHeight_; }, [this](const int& v) { SetClientSize(clientWidth_, v); }),
@@ -67,9 +67,9 @@ void TForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
 void TForm::SetClientSize(int w, int h) {
   clientWidth_ = w;
   clientHeight_ = h;
-  if (ResizeLog) ResizeLog->push_back(QSize(w, h));
   ApplyGeometry();
   Realign();
+  if (OnResize && Application) Application->Dispatch([this] { OnResize(this); });
 }
 
 void TForm::ApplyGeometry() {

@@ -1,7 +1,6 @@
 #pragma once
 // The application object, forms and the screen.
 #include <QIcon>
-#include <QLabel>
 #include <QPointer>
 #include <QSize>
 #include <exception>
@@ -46,7 +45,6 @@ class TApplication : public TComponent {
   void Run();
   void Terminate();
   bool Terminated() const { return terminated_; }
-  void ProcessMessages();
 
   Property<AnsiString> Title;
   Property<int> HintPause;
@@ -71,12 +69,10 @@ class TApplication : public TComponent {
 
   // Hints. The clock is replaceable so tests can step time.
   void SetClock(TClock* clock);  // null: back to real time; not owned
-  TClock& Clock() const { return *clock_; }
   bool Active() const;
   bool HintVisible() const;
   AnsiString HintWindowText() const;  // CP1251
   TControl* HintControl() const { return hintControl_; }
-  QLabel* HintWindow() const;
   void CancelHint();
 
  private:
@@ -136,14 +132,14 @@ class TForm : public TWinControl {
   TNotifyEvent OnActivate;  // once, at the first activation
   TNotifyEvent OnShow;
   TCloseQueryEvent OnCloseQuery;
+  // After each client size set through ClientWidth, ClientHeight or SetBounds. The platform's own
+  // resize events are left out: offscreen they echo each size one step late.
+  TNotifyEvent OnResize;
 
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
   void Close();
   bool CloseQuery();
   QRect ClientRect() const override { return QRect(0, 0, clientWidth_, clientHeight_); }
-
-  // Test hook: every client size applied through ClientWidth/ClientHeight/SetBounds.
-  std::vector<QSize>* ResizeLog = nullptr;
 
  protected:
   int GetLeft() const override;

@@ -5,8 +5,8 @@
 #include <QPalette>
 #include <stdexcept>
 
-#include "rtl/Cp1251.h"
 #include "vcl/Jpeg.h"
+#include "vcl/qt/Text.h"
 
 QColor ColorToQColor(TColor color) {
   if (color & 0x80000000u) {
@@ -69,7 +69,7 @@ void TFont::Assign(const TFont& source) {
 
 QFont TFont::ToQFont() const {
   InstallFontSubstitutes();
-  QFont f(QString::fromStdU16String(rtl::Cp1251ToUtf16(name_)));
+  QFont f(vcl::qt::ToQString(name_));
   f.setPixelSize(PixelSize() > 0 ? PixelSize() : 11);
   f.setBold(style_ & fsBold);
   f.setItalic(style_ & fsItalic);

@@ -53,7 +53,6 @@ inline constexpr TColor clInfoBk = 0x80000018;
 QColor ColorToQColor(TColor color);
 
 inline constexpr int DEFAULT_CHARSET = 1;
-inline constexpr int RUSSIAN_CHARSET = 204;
 
 enum TFontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 

@@ -8,7 +8,7 @@
 
 #include <jpeglib.h>
 
-#include "rtl/Cp1251.h"
+#include "vcl/qt/Text.h"
 
 namespace {
 
@@ -27,6 +27,30 @@ void ErrorExit(j_common_ptr cinfo) {
 
 void OutputMessage(j_common_ptr) {}  // warnings stay quiet
 
+// What libjpeg works on lives in the caller's frame: locals of the frame that calls setjmp hold
+// indeterminate values after the jump, and a longjmp must skip no destructor.
+struct Decoder {
+  jpeg_decompress_struct cinfo;
+  ErrorManager err;
+};
+
+// Decodes into `out` (the caller's); false when libjpeg raised an error, with the message in d.err.
+bool Decode(Decoder& d, const unsigned char* data, unsigned long size, QImage& out) {
+  if (setjmp(d.err.jump)) return false;
+  jpeg_create_decompress(&d.cinfo);
+  jpeg_mem_src(&d.cinfo, data, size);
+  jpeg_read_header(&d.cinfo, TRUE);
+  d.cinfo.out_color_space = JCS_RGB;
+  jpeg_start_decompress(&d.cinfo);
+  out = QImage(int(d.cinfo.output_width), int(d.cinfo.output_height), QImage::Format_RGB888);
+  while (d.cinfo.output_scanline < d.cinfo.output_height) {
+    JSAMPROW row = out.scanLine(int(d.cinfo.output_scanline));
+    jpeg_read_scanlines(&d.cinfo, &row, 1);
+  }
+  jpeg_finish_decompress(&d.cinfo);
+  return true;
+}
+
 }  // namespace
 
 std::unique_ptr<TGraphic> TJPEGImage::Clone() const {
@@ -36,40 +60,21 @@ std::unique_ptr<TGraphic> TJPEGImage::Clone() const {
 }
 
 void TJPEGImage::LoadFromFile(const AnsiString& fileName) {
-  QFile file(QString::fromStdU16String(rtl::Cp1251ToUtf16(fileName)));
+  QFile file(vcl::qt::ToQString(fileName));
   if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("Cannot open file \"" + fileName + "\"");
   const QByteArray data = file.readAll();
   LoadFromMemory(data.constData(), static_cast<std::size_t>(data.size()));
 }
 
 void TJPEGImage::LoadFromMemory(const void* data, std::size_t size) {
-  jpeg_decompress_struct cinfo{};
-  ErrorManager err{};
-  cinfo.err = jpeg_std_error(&err.pub);
-  err.pub.error_exit = ErrorExit;
-  err.pub.output_message = OutputMessage;
-  // Everything that must survive the longjmp lives outside this frame's locals or is volatile.
+  if (size == 0) throw std::runtime_error("JPEG error #0: empty data");
+  Decoder d{};
+  d.cinfo.err = jpeg_std_error(&d.err.pub);
+  d.err.pub.error_exit = ErrorExit;
+  d.err.pub.output_message = OutputMessage;
   QImage decoded;
-  if (setjmp(err.jump)) {
-    const int code = err.pub.msg_code;
-    jpeg_destroy_decompress(&cinfo);
-    throw std::runtime_error("JPEG error #" + std::to_string(code) + ": " + err.message);
-  }
-  if (size == 0) {
-    jpeg_destroy_decompress(&cinfo);
-    throw std::runtime_error("JPEG error #0: empty data");
-  }
-  jpeg_create_decompress(&cinfo);
-  jpeg_mem_src(&cinfo, static_cast<const unsigned char*>(data), static_cast<unsigned long>(size));
-  jpeg_read_header(&cinfo, TRUE);
-  cinfo.out_color_space = JCS_RGB;
-  jpeg_start_decompress(&cinfo);
-  decoded = QImage(int(cinfo.output_width), int(cinfo.output_height), QImage::Format_RGB888);
-  while (cinfo.output_scanline < cinfo.output_height) {
-    JSAMPROW row = decoded.scanLine(int(cinfo.output_scanline));
-    jpeg_read_scanlines(&cinfo, &row, 1);
-  }
-  jpeg_finish_decompress(&cinfo);
-  jpeg_destroy_decompress(&cinfo);
+  const bool ok = Decode(d, static_cast<const unsigned char*>(data), static_cast<unsigned long>(size), decoded);
+  jpeg_destroy_decompress(&d.cinfo);  // safe on a struct never created: it checks for its memory
+  if (!ok) throw std::runtime_error("JPEG error #" + std::to_string(d.err.pub.msg_code) + ": " + d.err.message);
   image_ = std::move(decoded);
 }

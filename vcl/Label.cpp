@@ -1,8 +1,8 @@
 #include <QFontMetrics>
 #include <QLabel>
 
-#include "rtl/Cp1251.h"
 #include "vcl/StdCtrls.h"
+#include "vcl/qt/Text.h"
 
 TLabel::TLabel(TComponent* AOwner)
     : TControl(AOwner),
@@ -29,18 +29,12 @@ TLabel::TLabel(TComponent* AOwner)
 QLabel* TLabel::Label() const { return static_cast<QLabel*>(Widget()); }
 
 void TLabel::WriteDeferred() {
-  Label()->setText(QString::fromStdU16String(rtl::Cp1251ToUtf16(caption_)));
+  Label()->setText(vcl::qt::ToQString(caption_));
   if (boundsStale_) AdjustBounds();
 }
 
-int TLabel::GetWidth() const {
-  if (boundsStale_) const_cast<TLabel*>(this)->AdjustBounds();
-  return TControl::GetWidth();
-}
-
-int TLabel::GetHeight() const {
-  if (boundsStale_) const_cast<TLabel*>(this)->AdjustBounds();
-  return TControl::GetHeight();
+void TLabel::SettleBounds() {
+  if (boundsStale_) AdjustBounds();
 }
 
 void TLabel::ApplyFont() {
@@ -55,6 +49,6 @@ void TLabel::AdjustBounds() {
   const QFontMetrics fm(Widget()->font());
   // An empty caption measures as one space, so an empty label keeps a small width.
   const QString text = caption_.empty() ? QStringLiteral(" ")
-                                        : QString::fromStdU16String(rtl::Cp1251ToUtf16(caption_));
+                                        : vcl::qt::ToQString(caption_);
   SetBounds(GetLeft(), GetTop(), fm.horizontalAdvance(text), fm.height());
 }

@@ -1,14 +1,14 @@
 #include <QLabel>
 
-#include "rtl/Cp1251.h"
 #include "vcl/StdCtrls.h"
+#include "vcl/qt/Text.h"
 
 TStaticText::TStaticText(TComponent* AOwner)
     : TWinControl(AOwner),
       Caption([this] { return caption_; },
               [this](const AnsiString& v) {
                 caption_ = v;
-                static_cast<QLabel*>(Widget())->setText(QString::fromStdU16String(rtl::Cp1251ToUtf16(v)));
+                static_cast<QLabel*>(Widget())->setText(vcl::qt::ToQString(v));
               }),
       FocusControl([this] { return focusControl_; },
                    [this](TWinControl* const& v) {

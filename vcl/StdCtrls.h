@@ -15,8 +15,7 @@ class TLabel : public TControl {
  protected:
   void WriteDeferred() override;
   void ApplyFont() override;
-  int GetWidth() const override;
-  int GetHeight() const override;
+  void SettleBounds() override;
 
  private:
   void AdjustBounds();
@@ -39,9 +38,6 @@ class TEdit : public TWinControl {
   Property<bool> ReadOnly;
 
   TNotifyEvent OnChange;
-
-  void Clear() { Text = AnsiString(); }
-  void SelectAll();
 
  protected:
   bool TakesFocus() const override { return true; }

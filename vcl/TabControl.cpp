@@ -6,19 +6,14 @@
 #include "rtl/SysUtils.h"
 #include "vcl/Forms.h"
 #include "vcl/qt/TabStrip.h"
-
-namespace {
-QString ToQString(const AnsiString& text) {
-  return QString::fromStdU16String(rtl::Cp1251ToUtf16(text));
-}
-}  // namespace
+#include "vcl/qt/Text.h"
 
 TTabStrings::TTabStrings(vcl::qt::TabStrip* strip)
     : Count([this] { return static_cast<int>(captions_.size()); }, nullptr), Strings(this), strip_(strip) {}
 
 int TTabStrings::Add(const AnsiString& caption) {
   captions_.push_back(caption);
-  return strip_->addTab(ToQString(caption));
+  return strip_->addTab(vcl::qt::ToQString(caption));
 }
 
 const AnsiString& TTabStrings::Get(int index) const {
@@ -29,7 +24,7 @@ const AnsiString& TTabStrings::Get(int index) const {
 void TTabStrings::Put(int index, const AnsiString& text) {
   if (index < 0 || index >= Count) throw rtl::Exception("List index out of bounds (" + std::to_string(index) + ")");
   captions_[static_cast<std::size_t>(index)] = text;
-  strip_->setTabText(index, ToQString(text));
+  strip_->setTabText(index, vcl::qt::ToQString(text));
 }
 
 TTabStrings::StringRef::operator AnsiString() const {

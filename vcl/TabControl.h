@@ -38,7 +38,6 @@ class TTabStrings {
   int Add(const AnsiString& caption);
   Property<int> Count;  // read-only
   const TIndexed<StringRef, TTabStrings> Strings;
-  StringRef operator[](int index) { return StringRef(this, index); }
 
  private:
   const AnsiString& Get(int index) const;

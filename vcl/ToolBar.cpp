@@ -16,7 +16,6 @@ TToolBar::TToolBar(TComponent* AOwner)
                      buttonHeight_ = v;
                      Realign();
                    }),
-      ButtonWidth([this] { return buttonWidth_; }, [this](const int& v) { buttonWidth_ = v; }),
       EdgeBorders([this] { return edgeBorders_; },
                   [this](const TEdgeBorders& v) {
                     edgeBorders_ = v;

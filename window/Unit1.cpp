@@ -1,9 +1,12 @@
 #include "window/Unit1.h"
 
+#include "reference/DataLine.h"
 #include "reference/FoldSearchKey.h"
 #include "reference/GroupCatalogue.h"
 #include "reference/TableLoader.h"
 #include "rtl/Cp1251.h"
+
+using namespace rtl::literals;
 
 TForm1* Form1 = nullptr;
 AnsiString DataFileName;
@@ -11,12 +14,12 @@ AnsiString SearchKey;
 bool ShowAll = false;
 rtl::TextFile DataFile;
 
-void FoldSearchKey() { FoldSearchKey(SearchKey); }
+void FoldSearchKey() { reference::FoldSearchKey(SearchKey); }
 
 namespace {
 
 // The loader writes through these three operations only.
-class GridTable final : public TableWriter {
+class GridTable final : public reference::TableWriter {
  public:
   GridTable(TStringGrid* grid, TLabel* count) : grid_(grid), count_(count) {}
   void SetRowCount(int rowCount) override { grid_->RowCount = rowCount; }
@@ -77,12 +80,12 @@ void TForm1::TabControl1Change(TObject*) {
     ToolBar1->Visible = false;
     Image1->Visible = true;
     Edit1->Visible = false;
-  } else if (const ComponentGroup* group = GroupOfTab(tab)) {
+  } else if (const reference::ComponentGroup* group = reference::GroupOfTab(tab)) {
     DataFileName = AnsiString(group->Path);
   }
 
   StringGrid1->RowCount = 2;
-  for (int c = 0; c < 10; ++c) StringGrid1->Cells[c][1] = "";
+  for (int c = 0; c < reference::RecordFields::ShownCount; ++c) StringGrid1->Cells[c][1] = "";
   Edit1->Text = "";
 }
 
@@ -111,7 +114,7 @@ void TForm1::Edit1KeyDown(TObject*, WORD& Key, TShiftState) {
 }
 
 void TForm1::Edit1KeyUp(TObject* Sender, WORD& Key, TShiftState) {
-  for (int c = 0; c < 10; ++c) StringGrid1->Cells[c][1] = "";
+  for (int c = 0; c < reference::RecordFields::ShownCount; ++c) StringGrid1->Cells[c][1] = "";
   SearchKey = Edit1->Text;
   if (Edit1->Text != "" && Key == 13) {
     FoldSearchKey();
@@ -163,7 +166,7 @@ void TForm1::StaticText1MouseMove(TObject*, TShiftState, int, int) { StaticText1
 
 void TForm1::N2Click(TObject*) {
   GridTable table(StringGrid1, Label2);
-  LoadGroupTable(DataFile, DataFileName, ShowAll, SearchKey, table);
+  reference::LoadGroupTable(DataFile, DataFileName, ShowAll, SearchKey, table);
 }
 
 TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) { CreateDesign(); }

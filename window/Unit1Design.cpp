@@ -1,9 +1,12 @@
 // The form's design: controls in creation order, each with its properties and handlers.
 #include "window/Unit1.h"
 
+#include "reference/DataLine.h"
 #include "reference/GroupCatalogue.h"
 #include "rtl/Cp1251.h"
 #include "vcl/Jpeg.h"
+
+using namespace rtl::literals;
 
 void TForm1::CreateDesign() {
   Name = "Form1";
@@ -41,7 +44,7 @@ void TForm1::CreateDesign() {
   StringGrid1->Parent = this;
   StringGrid1->SetBounds(0, 81, 690, 387);
   StringGrid1->Align = alClient;
-  StringGrid1->ColCount = 10;
+  StringGrid1->ColCount = reference::RecordFields::ShownCount;
   StringGrid1->DefaultRowHeight = 24;
   StringGrid1->FixedCols = 0;
   StringGrid1->RowCount = 2;
@@ -50,8 +53,8 @@ void TForm1::CreateDesign() {
                                         << goRangeSelect << goColSizing;
   StringGrid1->TabOrder = 0;
   StringGrid1->OnMouseMove = MakeEvent(this, &TForm1::StringGrid1MouseMove);
-  const int colWidths[10] = {40, 77, 204, 64, 64, 64, 64, 64, 64, 64};
-  for (int c = 0; c < 10; ++c) StringGrid1->ColWidths[c] = colWidths[c];
+  const int colWidths[reference::RecordFields::ShownCount] = {40, 77, 204, 64, 64, 64, 64, 64, 64, 64};
+  for (int c = 0; c < reference::RecordFields::ShownCount; ++c) StringGrid1->ColWidths[c] = colWidths[c];
 
   ToolBar1 = new TToolBar(this);
   ToolBar1->Name = "ToolBar1";
@@ -99,7 +102,7 @@ void TForm1::CreateDesign() {
   TabControl1->MultiLine = true;
   TabControl1->TabOrder = 1;
   TabControl1->Tabs->Add("начало"_cp);
-  for (const ComponentGroup& group : GroupCatalogue) TabControl1->Tabs->Add(AnsiString(group.Caption));
+  for (const reference::ComponentGroup& group : reference::GroupCatalogue) TabControl1->Tabs->Add(AnsiString(group.Caption));
   TabControl1->TabIndex = 0;
   TabControl1->OnChange = MakeEvent(this, &TForm1::TabControl1Change);
   TabControl1->OnMouseMove = MakeEvent(this, &TForm1::TabControl1MouseMove);

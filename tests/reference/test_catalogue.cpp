@@ -3,6 +3,9 @@
 #include "reference/GroupCatalogue.h"
 #include "rtl/Cp1251.h"
 
+using namespace rtl::literals;
+using namespace reference;
+
 namespace {
 
 TEST(GroupCatalogue, TabsCaptionsAndPathsInOrder) {

@@ -7,6 +7,9 @@
 #include "reference/DataLine.h"
 #include "rtl/Cp1251.h"
 
+using namespace rtl::literals;
+using namespace reference;
+
 namespace {
 
 struct DataLineCase {

@@ -5,6 +5,8 @@
 
 #include "reference/FoldSearchKey.h"
 
+using namespace reference;
+
 namespace {
 
 struct FoldCase {

@@ -1,5 +1,5 @@
-// Files nobody meant to hand the program: each gives its rows or the right error, and a later
-// load of a sound file still works.
+// Files nobody meant to hand the program: each gives its rows, and a later load of a sound file
+// still works. (Files that cannot be opened are the shared open-failure table, in test_loader.)
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -10,10 +10,14 @@
 #include <string>
 #include <unistd.h>
 
+#include "ReadSeam.h"
 #include "RecordingTable.h"
 #include "TempDir.h"
 #include "rtl/Cp1251.h"
 #include "rtl/SysUtils.h"
+
+using namespace rtl::literals;
+using namespace reference;
 
 namespace {
 
@@ -32,8 +36,7 @@ std::string Separators(int n) { return "|1" + std::string(static_cast<std::size_
 struct HostileCase {
   const char* name;
   std::function<void()> prepare;
-  int rows;      // rows appended (overview), or -1 when an error is expected
-  int code;      // the error code then
+  int rows;               // rows appended (overview)
   std::string firstName;  // column 2 of row 1, when rows > 0
   friend void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -42,26 +45,16 @@ void Write(const std::string& bytes) { TempDir::Write(kFile, bytes); }
 
 class Hostile : public testing::TestWithParam<HostileCase> {};
 
-TEST_P(Hostile, GivesItsRowsOrTheRightError) {
+TEST_P(Hostile, GivesItsRows) {
   TempDir dir;
   GetParam().prepare();
   RecordingTable table;
   rtl::TextFile file;
-  int code = 0;
-  try {
-    LoadGroupTable(file, kPath, true, "", table);
-  } catch (const rtl::EInOutError& e) {
-    code = e.ErrorCode;
-  }
-  if (GetParam().rows < 0) {
-    EXPECT_EQ(code, GetParam().code);
-  } else {
-    EXPECT_EQ(code, 0);
-    EXPECT_EQ(static_cast<int>(table.rowCountCalls.size()), GetParam().rows);
-    if (GetParam().rows > 0) {
-      EXPECT_EQ(table.Name(1), GetParam().firstName);
-      EXPECT_EQ(table.countTexts.back(), std::to_string(GetParam().rows));
-    }
+  LoadGroupTable(file, kPath, true, "", table);
+  EXPECT_EQ(static_cast<int>(table.rowCountCalls.size()), GetParam().rows);
+  if (GetParam().rows > 0) {
+    EXPECT_EQ(table.Name(1), GetParam().firstName);
+    EXPECT_EQ(table.countTexts.back(), std::to_string(GetParam().rows));
   }
   EXPECT_EQ(file.Handle, -1);
   // The program keeps working: a sound file loads afterwards.
@@ -75,21 +68,18 @@ TEST_P(Hostile, GivesItsRowsOrTheRightError) {
 INSTANTIATE_TEST_SUITE_P(
     Loader, Hostile,
     testing::Values(
-        HostileCase{"NulBytes", [] { Write(std::string("|1||A\0B|2||||||\r\n", 17)); }, 1, 0,
+        HostileCase{"NulBytes", [] { Write(std::string("|1||A\0B|2||||||\r\n", 17)); }, 1,
                     std::string("A\0B", 3)},
-        HostileCase{"FiftyMegabyteLineWithoutSeparators", [] { Write(std::string(50 << 20, '7')); }, 1, 0, ""},
-        HostileCase{"TenThousandSeparators", [] { Write(Separators(10000)); }, 1, 0, ""},
-        HostileCase{"LoneCrLines", [] { Write("|1||A|||||||\r|2||B|||||||\r"); }, 2, 0, "A"},
-        HostileCase{"LoneLfLines", [] { Write("|1||A|||||||\n|2||B|||||||\n"); }, 2, 0, "A"},
-        HostileCase{"LfCrLines", [] { Write("|1||A|||||||\n\r|2||B|||||||\n\r"); }, 2, 0, "A"},
-        HostileCase{"MixedLineEnds", [] { Write("|1||A|||||||\r\n|2||B|||||||\n|3||C|||||||\r"); }, 3, 0, "A"},
-        HostileCase{"CtrlZFirstByte", [] { Write("\x1A|1||A|||||||\r\n"); }, 0, 0, ""},
-        HostileCase{"EmptyFile", [] { Write(""); }, 0, 0, ""},
-        HostileCase{"OnlyHeadings", [] { Write("Резисторы\r\n| № п/п | Наименование |\r\n-----+-----\r\n"_cp); }, 0, 0, ""},
-        HostileCase{"Utf8File", [] { Write("|1||МЛТ-0,25|1||||||\r\n"); }, 1, 0, "МЛТ-0,25"_cp},  // decoded
-        HostileCase{"NameDiffersOnlyInCase", [] { TempDir::Write("данные/резисторы.txt", "|1||A|||||||\r\n"); }, -1, 2, ""},
-        HostileCase{"DirectoryInPlaceOfTheFile", [] { std::filesystem::create_directories(kFile); }, -1, 5, ""},
-        HostileCase{"FolderMissing", [] {}, -1, 3, ""}),
+        HostileCase{"FiftyMegabyteLineWithoutSeparators", [] { Write(std::string(50 << 20, '7')); }, 1, ""},
+        HostileCase{"TenThousandSeparators", [] { Write(Separators(10000)); }, 1, ""},
+        HostileCase{"LoneCrLines", [] { Write("|1||A|||||||\r|2||B|||||||\r"); }, 2, "A"},
+        HostileCase{"LoneLfLines", [] { Write("|1||A|||||||\n|2||B|||||||\n"); }, 2, "A"},
+        HostileCase{"LfCrLines", [] { Write("|1||A|||||||\n\r|2||B|||||||\n\r"); }, 2, "A"},
+        HostileCase{"MixedLineEnds", [] { Write("|1||A|||||||\r\n|2||B|||||||\n|3||C|||||||\r"); }, 3, "A"},
+        HostileCase{"CtrlZFirstByte", [] { Write("\x1A|1||A|||||||\r\n"); }, 0, ""},
+        HostileCase{"EmptyFile", [] { Write(""); }, 0, ""},
+        HostileCase{"OnlyHeadings", [] { Write("Резисторы\r\n| № п/п | Наименование |\r\n-----+-----\r\n"_cp); }, 0, ""},
+        HostileCase{"Utf8File", [] { Write("|1||МЛТ-0,25|1||||||\r\n"); }, 1, "МЛТ-0,25"_cp}),  // decoded
     [](const auto& row) { return row.param.name; });
 
 // Noise gives whatever rows its digits make; what matters is no crash and an honest count.
@@ -138,24 +128,21 @@ TEST(Hostile, FileChangedBetweenTwoLoads) {
 }
 
 // A file that grows while it is read: the loader reads what is there when it gets there.
-int g_appendOnRead = 0;
-ssize_t AppendingRead(int fd, void* buf, std::size_t count) {
-  if (g_appendOnRead > 0 && g_appendOnRead-- == 1)
-    std::ofstream(kFile, std::ios::app | std::ios::binary) << "|late||LATE|1||||||\r\n";
-  return ::read(fd, buf, count < 64 ? count : 64);
-}
-
 TEST(Hostile, FileGrowingDuringARead) {
   TempDir dir;
   std::string text;
   for (int i = 1; i <= 20; ++i) text += "|" + std::to_string(i) + "||N|1||||||\r\n";
   Write(text);
-  g_appendOnRead = 2;
-  rtl::SetReadFunctionForTesting(&AppendingRead);
   RecordingTable table;
   rtl::TextFile file;
-  LoadGroupTable(file, kPath, true, "", table);
-  rtl::SetReadFunctionForTesting(nullptr);
+  {
+    // The line appears during the second read.
+    const ScopedRead appending([reads = 0](int fd, void* buf, std::size_t count) mutable -> ssize_t {
+      if (++reads == 2) std::ofstream(kFile, std::ios::app | std::ios::binary) << "|late||LATE|1||||||\r\n";
+      return ::read(fd, buf, count < 64 ? count : 64);
+    });
+    LoadGroupTable(file, kPath, true, "", table);
+  }
   EXPECT_EQ(table.rowCount - 1, 21);
   EXPECT_EQ(table.Name(21), "LATE");
   EXPECT_EQ(table.countTexts.back(), "21");

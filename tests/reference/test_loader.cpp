@@ -7,11 +7,16 @@
 #include <unistd.h>
 #include <vector>
 
+#include "OpenFailures.h"
+#include "ReadSeam.h"
 #include "RecordingTable.h"
 #include "TempDir.h"
 #include "reference/TableLoader.h"
 #include "rtl/Cp1251.h"
 #include "rtl/SysUtils.h"
+
+using namespace rtl::literals;
+using namespace reference;
 
 namespace {
 
@@ -124,44 +129,31 @@ TEST(Loader, SearchDoesNotMatchANameLeftOverFromThePreviousLine) {
   EXPECT_EQ(l.table.countTexts, (std::vector<std::string>{"1", "1"}));
 }
 
-struct FailCase {
-  const char* name;
-  friend void PrintTo(const FailCase& c, std::ostream* os) { *os << c.name; }
-  void (*prepare)();
-  int code;
-};
-
-class OpenFailure : public testing::TestWithParam<FailCase> {};
+// A failed open leaves the table as it was and the file closed; a sound file loads afterwards.
+class OpenFailure : public testing::TestWithParam<OpenFailureCase> {};
 
 TEST_P(OpenFailure, RaisesAndLeavesTheTableAlone) {
   TempDir dir;
   GetParam().prepare();
   Loaded l;
   try {
-    Load(l, true, "");
+    LoadGroupTable(l.file, GetParam().path, true, "", l.table);
     FAIL() << "no error raised";
   } catch (const rtl::EInOutError& e) {
     EXPECT_EQ(e.ErrorCode, GetParam().code);
+    EXPECT_EQ(e.Message, GetParam().message);
   }
   EXPECT_TRUE(l.table.rowCountCalls.empty());
   EXPECT_TRUE(l.table.countTexts.empty());
+  EXPECT_EQ(l.file.Handle, -1);
+  std::filesystem::remove_all("данные");
+  TempDir::Write(kNativePath, "|1||GOOD|1||||||\r\n");
+  RecordingTable after;
+  LoadGroupTable(l.file, kPath, true, "", after);
+  EXPECT_EQ(after.Name(1), "GOOD");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Loader, OpenFailure,
-    testing::Values(FailCase{"MissingFile", [] { std::filesystem::create_directory("данные"); }, 2},
-                    FailCase{"MissingFolder", [] {}, 3},
-                    FailCase{"FolderInPlaceOfFile", [] { std::filesystem::create_directories(kNativePath); }, 5}),
-    [](const auto& row) { return row.param.name; });
-
-int g_readsLeft = 0;
-ssize_t ShortReadsThenFail(int fd, void* buf, std::size_t count) {
-  if (g_readsLeft-- == 0) {
-    errno = EIO;
-    return -1;
-  }
-  return ::read(fd, buf, count < 50 ? count : 50);
-}
+INSTANTIATE_TEST_SUITE_P(Loader, OpenFailure, testing::ValuesIn(OpenFailureCases()), OpenFailureName);
 
 TEST(Loader, ReadFailureMidFileKeepsRowsAndCountReached) {
   TempDir dir;
@@ -169,15 +161,13 @@ TEST(Loader, ReadFailureMidFileKeepsRowsAndCountReached) {
   for (int i = 1; i <= 20; ++i) text += "|" + std::to_string(i) + "|d|N|1|2|3|4|5|6|\r\n";
   TempDir::Write(kNativePath, text);
   Loaded l;
-  g_readsLeft = 4;  // 200 bytes, then the disk fails
-  rtl::SetReadFunctionForTesting(&ShortReadsThenFail);
   int code = 0;
   try {
+    const ScopedRead failing(FailingRead(4, 50));  // 200 bytes, then the disk fails
     Load(l, true, "");
   } catch (const rtl::EInOutError& e) {
     code = e.ErrorCode;
   }
-  rtl::SetReadFunctionForTesting(nullptr);
   EXPECT_EQ(code, rtl::ReadFaultCode);
   const int appended = l.table.rowCount - 1;
   EXPECT_GT(appended, 3);

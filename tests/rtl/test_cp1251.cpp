@@ -5,6 +5,8 @@
 
 #include "rtl/Cp1251.h"
 
+using namespace rtl::literals;
+
 namespace {
 
 // The system's converter is the reference for every byte it maps.

@@ -2,6 +2,7 @@
 
 #include <ostream>
 #include <cerrno>
+#include <cstring>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -9,10 +10,14 @@
 #include <unistd.h>
 #include <vector>
 
+#include "OpenFailures.h"
+#include "ReadSeam.h"
 #include "TempDir.h"
 #include "rtl/Cp1251.h"
 #include "rtl/SysUtils.h"
 #include "rtl/TextFile.h"
+
+using namespace rtl::literals;
 
 namespace {
 
@@ -69,16 +74,7 @@ TEST(TextFile, LongLinesAndLineEndsAcrossBufferBlocks) {
   EXPECT_EQ(ReadAll(head + "\r\nz"), (std::vector<std::string>{head, "z"}));
 }
 
-struct ErrorCase {
-  const char* name;
-  friend void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
-  void (*prepare)();
-  std::string path;  // CP1251, as the program names files
-  int code;
-  const char* message;
-};
-
-class OpenErrors : public testing::TestWithParam<ErrorCase> {};
+class OpenErrors : public testing::TestWithParam<OpenFailureCase> {};
 
 TEST_P(OpenErrors, RaiseTheClassicCodeAndMessage) {
   TempDir dir;
@@ -95,18 +91,7 @@ TEST_P(OpenErrors, RaiseTheClassicCodeAndMessage) {
   EXPECT_EQ(f.Handle, -1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    TextFile, OpenErrors,
-    testing::Values(
-        ErrorCase{"MissingFile", [] { TempDir::Write("данные/other.txt", "x"); }, "данные\\f.txt"_cp, 2,
-                  "File not found"},
-        ErrorCase{"MissingFolder", [] {}, "данные\\f.txt"_cp, 3, "Invalid filename"},
-        ErrorCase{"FolderInPlaceOfFile", [] { std::filesystem::create_directories("данные/f.txt"); },
-                  "данные\\f.txt"_cp, 5, "File access denied"},
-        ErrorCase{"CaseDiffers", [] { TempDir::Write("данные/F.txt", "x"); }, "данные\\f.txt"_cp, 2,
-                  "File not found"},
-        ErrorCase{"EmptyName", [] {}, "", 2, "File not found"}),
-    [](const auto& row) { return row.param.name; });
+INSTANTIATE_TEST_SUITE_P(TextFile, OpenErrors, testing::ValuesIn(OpenFailureCases()), OpenFailureName);
 
 // Opens f.txt and returns the error code (0 when it opened). Root reads every file, so as root the
 // attempt runs in a child that has dropped to the "nobody" user first.
@@ -173,23 +158,13 @@ TEST(TextFile, CyrillicNameWithBackslashOpens) {
   EXPECT_EQ(line, "1|2");
 }
 
-int g_readsLeft = 0;
-ssize_t FailingRead(int fd, void* buf, std::size_t count) {
-  if (g_readsLeft-- == 0) {
-    errno = EIO;
-    return -1;
-  }
-  return ::read(fd, buf, count > 16 ? 16 : count);  // small blocks so a failure lands mid-file
-}
-
 TEST(TextFile, FailingReadRaisesReadFaultAndCloses) {
   TempDir dir;
   TempDir::Write("f.txt", std::string(100, 'a') + "\r\n");
   rtl::TextFile f;
   rtl::AssignFile(f, "f.txt");
   rtl::Reset(f);
-  g_readsLeft = 2;
-  rtl::SetReadFunctionForTesting(&FailingRead);
+  const ScopedRead failing(FailingRead(2, 16));
   std::string line;
   try {
     rtl::ReadLn(f, line);
@@ -198,8 +173,25 @@ TEST(TextFile, FailingReadRaisesReadFaultAndCloses) {
     EXPECT_EQ(e.ErrorCode, rtl::ReadFaultCode);
     EXPECT_EQ(e.Message, "I/O error 30");
   }
-  rtl::SetReadFunctionForTesting(nullptr);
   EXPECT_EQ(f.Handle, -1);
+}
+
+// Every errno open() can give maps to a classic code; those the table has no code for (EIO cannot
+// be provoked on a sound disk) give one documented code, never the raw errno.
+TEST(TextFile, OpenErrnoToClassicCode) {
+  struct Case {
+    int err;
+    bool folderExists;
+    int code;
+  };
+  const Case cases[] = {
+      {ENOENT, true, 2},         {ENOENT, false, 3},       {ENOTDIR, true, 3},     {ENAMETOOLONG, true, 3},
+      {ELOOP, true, 3},          {EMFILE, true, 4},        {ENFILE, true, 4},      {EACCES, true, 5},
+      {EPERM, true, 5},          {EISDIR, true, 5},        {EIO, true, rtl::GeneralFailureCode},
+      {ENXIO, true, rtl::GeneralFailureCode},              {EROFS, true, rtl::GeneralFailureCode},
+      {ENOMEM, true, rtl::GeneralFailureCode},             {0, true, rtl::GeneralFailureCode}};
+  for (const auto& c : cases) EXPECT_EQ(rtl::OpenErrorCode(c.err, c.folderExists), c.code) << std::strerror(c.err);
+  EXPECT_EQ(rtl::InOutErrorMessage(rtl::GeneralFailureCode), "I/O error 31");
 }
 
 TEST(InOutErrorMessage, ClassicWordings) {

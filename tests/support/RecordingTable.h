@@ -7,10 +7,11 @@
 #include <string_view>
 #include <vector>
 
+#include "reference/DataLine.h"
 #include "reference/TableLoader.h"
 
 // A table that remembers everything the loader told it.
-class RecordingTable : public TableWriter {
+class RecordingTable : public reference::TableWriter {
  public:
   explicit RecordingTable(int rows = 2) : rowCount(rows) {}
   void SetRowCount(int n) override {
@@ -19,7 +20,7 @@ class RecordingTable : public TableWriter {
   }
   void SetCell(int col, int row, std::string_view text) override {
     ASSERT_GE(col, 0);
-    ASSERT_LT(col, 10);
+    ASSERT_LT(col, reference::RecordFields::ShownCount);
     ASSERT_GE(row, 1);
     ASSERT_LT(row, rowCount) << "cell written outside the rows";
     cells[{row, col}] = std::string(text);
@@ -28,7 +29,7 @@ class RecordingTable : public TableWriter {
 
   std::vector<std::string> Row(int row) const {
     std::vector<std::string> r;
-    for (int c = 0; c < 10; ++c) {
+    for (int c = 0; c < reference::RecordFields::ShownCount; ++c) {
       auto it = cells.find({row, c});
       r.push_back(it == cells.end() ? "<unset>" : it->second);
     }

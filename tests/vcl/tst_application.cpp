@@ -1,41 +1,21 @@
 // The application object: its default title, the one catch point and the error box.
-#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
-#include <QTimer>
 #include <QtTest>
 #include <stdexcept>
 
+#include "ModalBox.h"
+#include "TestText.h"
 #include "rtl/Cp1251.h"
 #include "rtl/SysUtils.h"
 #include "vcl/Forms.h"
 #include "vcl/StdCtrls.h"
 
+using namespace rtl::literals;
+
 namespace {
-QByteArray Bytes(const AnsiString& s) { return QByteArray(s.data(), qsizetype(s.size())); }
-AnsiString Ansi(const QByteArray& b) { return AnsiString(b.constData(), std::size_t(b.size())); }
 
-struct BoxSeen {
-  bool shown = false;
-  QMessageBox::Icon icon = QMessageBox::NoIcon;
-  QString title, text;
-  int buttons = 0;
-};
-
-// Reads the modal box as soon as it is up, then presses its OK button.
-void ReadAndCloseBox(BoxSeen* seen) {
-  QTimer::singleShot(0, [seen] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box) return;
-    seen->shown = true;
-    seen->icon = box->icon();
-    seen->title = box->windowTitle();
-    seen->text = box->text();
-    seen->buttons = int(box->buttons().size());
-    box->button(QMessageBox::Ok)->click();
-  });
-}
 }  // namespace
 
 class tst_Application : public QObject {
@@ -57,7 +37,7 @@ class tst_Application : public QObject {
   void titleFromExeName() {
     QFETCH(QByteArray, path);
     QFETCH(QByteArray, title);
-    QCOMPARE(Bytes(TApplication::TitleFromExeName(Ansi(path))), title);
+    QCOMPARE(Bytes(TApplication::TitleFromExeName(FromBytes(path))), title);
   }
 
   // The first letter is left as it is.
@@ -82,21 +62,20 @@ class tst_Application : public QObject {
     QFETCH(QByteArray, message);
     QFETCH(bool, rtlException);
     QFETCH(QString, text);
-    BoxSeen seen;
-    ReadAndCloseBox(&seen);
+    const auto seen = ExpectModalBox();
     bool after = false;
     const bool ok = Application->Dispatch([&] {
-      if (rtlException) throw rtl::Exception(Ansi(message));
+      if (rtlException) throw rtl::Exception(FromBytes(message));
       throw std::runtime_error(message.toStdString());
       after = true;
     });
     QVERIFY(!ok);
     QVERIFY(!after);
-    QVERIFY(seen.shown);
-    QCOMPARE(seen.icon, QMessageBox::Critical);
-    QCOMPARE(seen.title, QStringLiteral("Dragmet"));
-    QCOMPARE(seen.text, text);
-    QCOMPARE(seen.buttons, 1);
+    QVERIFY(seen->seen);
+    QCOMPARE(seen->icon, QMessageBox::Critical);
+    QCOMPARE(seen->title, QStringLiteral("Dragmet"));
+    QCOMPARE(seen->text, text);
+    QCOMPARE(seen->buttons, 1);
   }
 
   // After OK the window and the control that had the focus have it again at once.
@@ -107,23 +86,21 @@ class tst_Application : public QObject {
     form.Show();
     QVERIFY(QTest::qWaitForWindowActive(form.Widget()));
     edit->SetFocus();
-    BoxSeen seen;
-    ReadAndCloseBox(&seen);
+    const auto seen = ExpectModalBox();
     bool focusedAfter = false;
     Application->Dispatch([] { throw rtl::Exception("File not found"); });
     focusedAfter = edit->Focused() && QApplication::focusWidget() == edit->Widget();
-    QVERIFY(seen.shown);
+    QVERIFY(seen->seen);
     QVERIFY(focusedAfter);
   }
 
   void handlerWithoutErrorShowsNoBox() {
-    BoxSeen seen;
-    ReadAndCloseBox(&seen);
+    const auto seen = ExpectModalBox();
     int runs = 0;
     QVERIFY(Application->Dispatch([&] { ++runs; }));
     QCoreApplication::processEvents();
     QCOMPARE(runs, 1);
-    QVERIFY(!seen.shown);
+    QVERIFY(!seen->seen);
   }
 
   // A caption set many times in one handler reaches the widget once, at the end; when the handler
@@ -142,10 +119,7 @@ class tst_Application : public QObject {
     QCOMPARE(widget->text(), QStringLiteral("n=999"));
 
     QString seenByBox;
-    QTimer::singleShot(0, [&] {
-      seenByBox = widget->text();
-      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->accept();
-    });
+    ExpectModalBox([&](QMessageBox&) { seenByBox = widget->text(); });
     Application->Dispatch([&] {
       label->Caption = "Идёт поиск"_cp;
       throw rtl::Exception("File not found");

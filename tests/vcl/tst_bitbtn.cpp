@@ -2,8 +2,11 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "rtl/Cp1251.h"
 #include "vcl/Buttons.h"
 #include "vcl/Forms.h"
+
+using namespace rtl::literals;
 
 class tst_BitBtn : public QObject {
   Q_OBJECT

@@ -4,10 +4,13 @@
 #include <QLabel>
 #include <QtTest>
 
+#include "rtl/Cp1251.h"
 #include "vcl/ComCtrls.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/Forms.h"
 #include "vcl/StdCtrls.h"
+
+using namespace rtl::literals;
 
 namespace {
 template <class T>

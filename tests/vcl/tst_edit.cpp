@@ -2,8 +2,12 @@
 #include <QLineEdit>
 #include <QtTest>
 
+#include "TestText.h"
+#include "rtl/Cp1251.h"
 #include "vcl/Forms.h"
 #include "vcl/StdCtrls.h"
+
+using namespace rtl::literals;
 
 Q_DECLARE_METATYPE(TEditCharCase)
 
@@ -13,7 +17,6 @@ void Type(QWidget* w, const QString& text) {
   for (const QChar c : text)
     QTest::sendKeyEvent(QTest::Click, w, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
 }
-QByteArray Bytes(const AnsiString& s) { return QByteArray(s.data(), qsizetype(s.size())); }
 }  // namespace
 
 class tst_Edit : public QObject {

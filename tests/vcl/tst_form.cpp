@@ -98,28 +98,24 @@ class tst_Form : public QObject {
     QCOMPARE(form.Position(), poDesigned);
   }
 
-  // Each client size set is applied at once: a loop that shrinks the window needs no events.
+  // Each client size set reaches the widget at once, with no event processed in between, and
+  // OnResize reports it; the window stays where it was. (The exit button's shrinking loop is
+  // checked through the real button in tst_exit.)
   void clientSizeIsAppliedAtOnce() {
     TForm form(nullptr);
-    std::vector<QSize> log;
-    form.ResizeLog = &log;
     form.ClientWidth = 690;
     form.ClientHeight = 490;
     form.Show();
     const QPoint corner = form.Widget()->pos();
-    log.clear();
-    int h = form.ClientHeight, w = form.ClientWidth;
-    do {
-      form.ClientHeight = h;
-      h -= 5;
-      QCOMPARE(form.Widget()->height(), h + 5);
-      form.ClientWidth = w;
-      w -= 5;
-      QCOMPARE(form.Widget()->width(), w + 5);
-    } while (h > 0 && w > 0);
-    QCOMPARE(int(log.size()), 2 * 98);
-    QCOMPARE(log.front(), QSize(690, 490));
-    QCOMPARE(log.back(), QSize(205, 5));
+    std::vector<QSize> log;
+    form.OnResize = [&](TObject*) { log.push_back(QSize(form.ClientWidth, form.ClientHeight)); };
+    form.ClientHeight = 485;
+    QCOMPARE(form.Widget()->size(), QSize(690, 485));
+    form.ClientWidth = 685;
+    QCOMPARE(form.Widget()->size(), QSize(685, 485));
+    form.SetBounds(form.Left, form.Top, form.Width - 10, form.Height - 20);
+    QCOMPARE(form.Widget()->size(), QSize(675, 465));
+    QCOMPARE(log, (std::vector<QSize>{{690, 485}, {685, 485}, {675, 465}}));
     QCOMPARE(form.Widget()->pos(), corner);
   }
 

@@ -3,9 +3,12 @@
 #include <QLabel>
 #include <QtTest>
 
+#include "rtl/Cp1251.h"
 #include "vcl/Buttons.h"
 #include "vcl/Forms.h"
 #include "vcl/StdCtrls.h"
+
+using namespace rtl::literals;
 
 class tst_Hints : public QObject {
   Q_OBJECT

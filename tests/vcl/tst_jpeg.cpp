@@ -69,24 +69,33 @@ class tst_Jpeg : public QObject {
 
   void brokenDataRaises_data() {
     QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QByteArray>("says");  // part of the message
     const QByteArray good = MakeJpeg();
-    QTest::newRow("empty") << QByteArray();
-    QTest::newRow("not a JPEG") << QByteArray("GIF89a this is not a JPEG file at all");
-    QTest::newRow("cut inside the header") << good.left(20);
+    QTest::newRow("empty") << QByteArray() << QByteArray("empty data");
+    QTest::newRow("not a JPEG") << QByteArray("GIF89a this is not a JPEG file at all") << QByteArray("JPEG");
+    QTest::newRow("cut inside the header") << good.left(20) << QByteArray("JPEG");
     QByteArray noHeight = good;
     const qsizetype sof = noHeight.indexOf("\xFF\xC0");  // frame header: length, precision, height
     noHeight[sof + 5] = 0;
     noHeight[sof + 6] = 0;
-    QTest::newRow("zero height in the frame header") << noHeight;
+    QTest::newRow("zero height in the frame header") << noHeight << QByteArray("Empty JPEG image");
+    // Every row is decoded before the closing marker is read: the error comes with the picture
+    // already allocated, from the last call into libjpeg.
+    QByteArray secondStart = good;
+    QCOMPARE(secondStart.right(2), QByteArray("\xFF\xD9"));
+    secondStart[secondStart.size() - 1] = '\xD8';
+    QTest::newRow("start marker in place of the end marker") << secondStart << QByteArray("SOI");
   }
   void brokenDataRaises() {
     QFETCH(QByteArray, data);
+    QFETCH(QByteArray, says);
     TJPEGImage jpeg;
     try {
       jpeg.LoadFromMemory(data.constData(), std::size_t(data.size()));
       QFAIL("no exception");
     } catch (const std::runtime_error& e) {
       QVERIFY2(QByteArray(e.what()).startsWith("JPEG error #"), e.what());
+      QVERIFY2(QByteArray(e.what()).contains(says), e.what());
     }
     QVERIFY(jpeg.Empty());
   }

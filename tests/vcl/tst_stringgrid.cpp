@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "TestText.h"
 #include "rtl/Cp1251.h"
 #include "vcl/Forms.h"
 #include "vcl/Grids.h"
@@ -48,8 +49,6 @@ void InHandler(F&& f) {
   QVERIFY(Application->Dispatch(std::forward<F>(f)));
 }
 
-QString Utf(std::string_view cp1251) { return QString::fromStdU16String(rtl::Cp1251ToUtf16(cp1251)); }
-AnsiString Ansi(const char* utf8) { return rtl::Utf8ToCp1251(utf8); }
 AnsiString CellText(int col, int row) { return Ansi("К50-") + std::to_string(row) + "/" + std::to_string(col); }
 
 }  // namespace
@@ -272,7 +271,7 @@ class TestStringGrid : public QObject {
   void cellsShowCp1251Text() {
     QFETCH(QString, text);
     Fixture f;
-    const AnsiString bytes = rtl::Utf16ToCp1251(text.toStdU16String());
+    const AnsiString bytes = Ansi(text);
     QCOMPARE(bytes.size(), std::size_t(text.size()));  // one byte a character
     InHandler([&] {
       f.grid->RowCount = 2;

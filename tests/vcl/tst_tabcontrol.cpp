@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "TestText.h"
 #include "rtl/Cp1251.h"
 #include "vcl/Buttons.h"
 #include "vcl/Forms.h"
@@ -20,7 +21,6 @@ const char* const Captions[] = {"начало", "конденсаторы", "р�
                                 "СВЧ изделия", "электровакуумные приборы", "интегральные микросхемы",
                                 "установочные и коммутационные изделия", "кварцевые резонаторы и фильтры"};
 
-QString Utf(std::string_view cp1251) { return QString::fromStdU16String(rtl::Cp1251ToUtf16(cp1251)); }
 
 // The window's strip: 690 x 81 at the top of an active form, the window's font, nine tabs, and
 // children at their design positions.
@@ -45,7 +45,7 @@ struct Fixture {
       ++changes;
       indexInHandler = tabs->TabIndex;
     };
-    for (const char* caption : Captions) tabs->Tabs->Add(rtl::Utf8ToCp1251(caption));
+    for (const char* caption : Captions) tabs->Tabs->Add(Ansi(caption));
     button->Parent = tabs;
     button->SetBounds(8, 48, 75, 25);
     edit->Parent = tabs;
@@ -161,7 +161,7 @@ class TestTabControl : public QObject {
     Fixture f;
     QSignalSpy renamed(f.strip(), &vcl::qt::TabStrip::tabTextChanged);
     f.tabs->OnChange = [&](TObject*) {
-      f.tabs->Tabs->Strings[0] = rtl::Utf16ToCp1251(caption.toStdU16String());
+      f.tabs->Tabs->Strings[0] = Ansi(caption);
       f.indexInHandler = f.tabs->TabIndex;
     };
     if (tab == 0) f.click(3);

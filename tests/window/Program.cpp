@@ -3,12 +3,10 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QTableView>
 #include <QTest>
-#include <QTimer>
 
+#include "TestText.h"
 #include "rtl/Cp1251.h"
 
 Program::Program() {
@@ -32,7 +30,7 @@ Program::~Program() {
 
 void Program::WriteGroup(const std::string& fileName, const QStringList& lines) {
   std::string bytes;
-  for (const QString& line : lines) bytes += rtl::Utf8ToCp1251(line.toStdString()) + "\r\n";
+  for (const QString& line : lines) bytes += Ansi(line) + "\r\n";
   TempDir::Write("данные/" + fileName, bytes);
 }
 
@@ -107,18 +105,4 @@ void Program::TypeSearch(const QString& text) {
   QWidget* edit = Find("Edit1");
   Type(edit, text);
   QTest::keyClick(edit, Qt::Key_Return);
-}
-
-std::shared_ptr<Program::Box> Program::ExpectErrorBox() {
-  auto box = std::make_shared<Box>();
-  QTimer::singleShot(0, [box] {
-    auto* m = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!m) return;
-    box->seen = true;
-    box->title = m->windowTitle();
-    box->text = m->text();
-    box->icon = m->icon();
-    m->button(QMessageBox::Ok)->click();
-  });
-  return box;
 }

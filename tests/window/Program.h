@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "ModalBox.h"
 #include "TempDir.h"
 #include "window/Unit1.h"
 
@@ -38,13 +39,6 @@ class Program {
   static void PressKey(QWidget* w, int qtKey, const QString& text = {}, bool autoRepeat = false);
   static void ReleaseKey(QWidget* w, int qtKey, const QString& text = {});
 
-  // Arms a zero-delay timer that reads the modal error box and presses OK.
-  struct Box {
-    bool seen = false;
-    QString title, text;
-    int icon = 0;
-  };
-  static std::shared_ptr<Box> ExpectErrorBox();
 
  private:
   TempDir dir_;

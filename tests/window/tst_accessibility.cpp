@@ -2,13 +2,13 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <vector>
 
 #include "Program.h"
 #include "reference/GroupCatalogue.h"
+
+using namespace reference;
 
 namespace {
 
@@ -135,20 +135,16 @@ class TestAccessibility : public QObject {
     Program p;
     Program::ClickTab(2);  // no data folder here
     QAccessible::Role role = QAccessible::NoRole;
-    QString title, text;
-    QTimer::singleShot(0, [&] {
-      QWidget* box = QApplication::activeModalWidget();
-      if (!box) return;
-      QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(box);
+    QString title;
+    const auto box = ExpectModalBox([&](QMessageBox& b) {
+      QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&b);
       role = iface->role();
       title = iface->text(QAccessible::Name);
-      text = static_cast<QMessageBox*>(box)->text();
-      static_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click();
     });
     Program::ClickOverview();
     QCOMPARE(role, QAccessible::AlertMessage);
     QVERIFY(title.contains(QString::fromStdString(Application->Title())));
-    QCOMPARE(text, QString("Invalid filename."));
+    QCOMPARE(box->text, QString("Invalid filename."));
   }
 };
 

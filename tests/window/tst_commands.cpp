@@ -5,11 +5,14 @@
 #include <filesystem>
 
 #include "Program.h"
+#include "ReadSeam.h"
+#include "TestText.h"
 #include "rtl/Cp1251.h"
+
+using namespace rtl::literals;
 
 namespace {
 
-QString Utf(std::string_view cp1251) { return QString::fromStdU16String(rtl::Cp1251ToUtf16(cp1251)); }
 
 // Capacitors as the data files write them: Latin twins, and one name with a Cyrillic К on purpose.
 const QStringList kCapacitors = {
@@ -184,7 +187,7 @@ class TestCommands : public QObject {
     Opened p;
     Program::ClickOverview();
     std::filesystem::remove_all(removeFolder ? "данные" : "данные/конденсаторы.txt");
-    auto box = Program::ExpectErrorBox();
+    auto box = ExpectModalBox();
     if (bySearch)
       Program::TypeSearch("K50");
     else
@@ -192,7 +195,7 @@ class TestCommands : public QObject {
     QVERIFY(box->seen);
     QCOMPARE(box->text, text);
     QCOMPARE(box->title, Utf(Application->Title()));
-    QCOMPARE(box->icon, int(QMessageBox::Critical));
+    QCOMPARE(box->icon, QMessageBox::Critical);
     QCOMPARE(Program::Lamp(), clRed);
     QCOMPARE(Program::Label("Label1"), bySearch ? QString("Идёт поиск") : QString("Идёт обзор"));
     // The program goes on: the file is back, the next command reads it afresh.
@@ -206,7 +209,7 @@ class TestCommands : public QObject {
     Opened p;
     std::filesystem::remove("данные/конденсаторы.txt");
     Form1->BitBtn1->SetFocus();
-    auto box = Program::ExpectErrorBox();
+    auto box = ExpectModalBox();
     QTest::keyClick(Program::Find("BitBtn1"), Qt::Key_Space);
     QVERIFY(box->seen);
     QCOMPARE(Program::Lamp(), clLime);
@@ -219,18 +222,11 @@ class TestCommands : public QObject {
     QStringList lines;
     for (int i = 1; i <= 10000; ++i) lines << QString("|%1||N%1|1||||||").arg(i);  // beyond one read
     Program::WriteGroup("конденсаторы.txt", lines);
-    static int readsLeft;
-    readsLeft = 1;
-    rtl::SetReadFunctionForTesting([](int fd, void* buf, std::size_t n) -> ssize_t {
-      if (readsLeft-- == 0) {
-        errno = EIO;
-        return -1;
-      }
-      return ::read(fd, buf, n);
-    });
-    auto box = Program::ExpectErrorBox();
-    Program::ClickOverview();
-    rtl::SetReadFunctionForTesting(nullptr);
+    auto box = ExpectModalBox();
+    {
+      const ScopedRead failing(FailingRead(1, 64 * 1024));
+      Program::ClickOverview();
+    }
     QVERIFY(box->seen);
     QCOMPARE(box->text, QString("I/O error 30."));
     const int rows = Program::ShownRowCount();

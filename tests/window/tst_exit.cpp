@@ -42,7 +42,7 @@ ExitRun RunAndExit(QSize clientSize) {
     canClose = true;
   };
   QTimer::singleShot(0, [&] {
-    Form1->ResizeLog = &run.sizes;
+    Form1->OnResize = [&run](TObject*) { run.sizes.push_back(QSize(Form1->ClientWidth, Form1->ClientHeight)); };
     qApp->installEventFilter(&recorder);
     QTest::mouseClick(Program::Find("BitBtn2"), Qt::LeftButton);
     qApp->removeEventFilter(&recorder);

@@ -1,10 +1,7 @@
 // Long and random use of the real window: data files stay untouched, the window keeps its shape.
 #include <QApplication>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QTableView>
 #include <QTest>
-#include <QTimer>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -34,13 +31,6 @@ std::map<std::string, Snapshot> TakeSnapshot(const fs::path& dir) {
   return files;
 }
 
-// Closes any error box a random action opens (a missing group file, for instance).
-void CloseBoxesSoon() {
-  QTimer::singleShot(0, [] {
-    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-      box->button(QMessageBox::Ok)->click();
-  });
-}
 
 }  // namespace
 
@@ -113,7 +103,7 @@ class TestReliability : public QObject {
     const QString letters = "АБВКМНОРСТХЙЪЬабвкмнорстхйъьABCKMOPTX0123456789-, ";
     QWidget* window = Form1->Widget();
     for (int i = 0; i < events; ++i) {
-      CloseBoxesSoon();
+      ExpectModalBox();  // closes any error box the action opens (a missing group file, for instance)
       switch (pick(7)) {
         case 0:
           Program::ClickTab(pick(9));

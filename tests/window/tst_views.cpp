@@ -7,13 +7,16 @@
 #include <QTest>
 
 #include "Program.h"
+#include "TestText.h"
 #include "reference/GroupCatalogue.h"
 #include "rtl/Cp1251.h"
 #include "vcl/Clock.h"
 
+using namespace rtl::literals;
+using namespace reference;
+
 namespace {
 
-QString Utf(std::string_view cp1251) { return QString::fromStdU16String(rtl::Cp1251ToUtf16(cp1251)); }
 QString TabCaption(int i) { return Utf(Form1->TabControl1->Tabs->Strings[i]); }
 QRect Geometry(const char* name) {
   QWidget* w = Program::Find(name);
