@@ -1,33 +1,90 @@
 #pragma once
-// Fuzz input as a data file on disk (the reader works on files), plus a plain model of the line and
-// field rules to compare the real code against.
+// Fuzz input served as a data file from memory (the reader works on files), plus a plain model of
+// the line and field rules to compare the real code against.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
+#include "ReadSeam.h"
 #include "rtl/Cp1251.h"
 #include "rtl/Encoding.h"
 
 namespace fuzz {
 
-// A file under /dev/shm (or /tmp) named per process; rewritten for every input.
-inline const std::string& ScratchPath() {
-  static const std::string path = [] {
-    const char* dir = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    return std::string(dir) + "/dragmet-fuzz-" + std::to_string(::getpid()) + ".txt";
-  }();
-  return path;
+// The reader opens real files, so each served file exists once per process (empty, in a folder of
+// its own); what a read of it gives comes from memory through the tests' one read seam. `block`
+// caps each read, so lines cross the reader's refills the way a slow disk would make them.
+class MemoryFiles {
+ public:
+  MemoryFiles() : seam_([this](int fd, void* buf, std::size_t count) { return Read(fd, buf, count); }) {
+    char dir[] = "/tmp/dragmet-fuzz-XXXXXX";
+    if (!::mkdtemp(dir)) __builtin_trap();
+    folder_ = dir;
+  }
+  MemoryFiles(const MemoryFiles&) = delete;
+  MemoryFiles& operator=(const MemoryFiles&) = delete;
+
+  // The folder's file `name` (created empty on first use) now reads as `bytes`, from its start.
+  const std::string& Serve(const std::string& name, std::string_view bytes, std::size_t block = 0) {
+    const std::string path = folder_ + "/" + name;
+    auto it = files_.find(path);
+    if (it == files_.end()) {
+      FILE* f = std::fopen(path.c_str(), "wb");
+      if (!f) __builtin_trap();
+      std::fclose(f);
+      struct stat st {};
+      if (::stat(path.c_str(), &st) != 0) __builtin_trap();
+      it = files_.emplace(path, Served{st.st_ino, {}, 0, 0}).first;
+    }
+    it->second.bytes = bytes;
+    it->second.pos = 0;
+    it->second.block = block;
+    return it->first;
+  }
+  const std::string& Folder() const { return folder_; }
+
+ private:
+  struct Served {
+    ino_t inode;
+    std::string_view bytes;
+    std::size_t pos;
+    std::size_t block;
+  };
+  ssize_t Read(int fd, void* buf, std::size_t count) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) __builtin_trap();
+    for (auto& [path, f] : files_) {
+      if (f.inode != st.st_ino) continue;
+      std::size_t n = std::min(count, f.bytes.size() - f.pos);
+      if (f.block) n = std::min(n, f.block);
+      std::memcpy(buf, f.bytes.data() + f.pos, n);
+      f.pos += n;
+      return static_cast<ssize_t>(n);
+    }
+    return ::read(fd, buf, count);  // a file nobody serves reads as it is
+  }
+
+  std::string folder_;
+  std::map<std::string, Served> files_;
+  ScopedRead seam_;
+};
+
+// One per process; the targets' inputs live only for the call, so each call serves anew.
+inline MemoryFiles& Memory() {
+  static MemoryFiles files;
+  return files;
 }
 
-inline void WriteScratch(std::string_view bytes) {
-  FILE* f = std::fopen(ScratchPath().c_str(), "wb");
-  if (!f) __builtin_trap();
-  if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
-  std::fclose(f);
-}
+// A read size from the input's length: mostly whole reads, sometimes a few bytes at a time.
+inline std::size_t BlockFor(std::size_t size) { return size % 4 == 0 ? 1 + size % 13 : 0; }
 
 // The line rules written as plainly as possible: CR (with one LF after it) or a lone LF ends a
 // line, Ctrl-Z ends the file, the physical end ends the last line; an empty file is one empty line.

@@ -10,11 +10,11 @@ using namespace reference;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view in(reinterpret_cast<const char*>(data), size);
-  fuzz::WriteScratch(in);
+  const std::string& path = fuzz::Memory().Serve("data.txt", in, fuzz::BlockFor(size));
   const std::vector<std::string> expected = fuzz::ModelDecoded(fuzz::ModelLines(in));
 
   rtl::TextFile f;
-  rtl::AssignFile(f, fuzz::ScratchPath());
+  rtl::AssignNativeFile(f, path);
   rtl::Reset(f);
   std::string line;
   RecordFields fields;

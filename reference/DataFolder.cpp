@@ -7,6 +7,7 @@
 
 #include "reference/GroupCatalogue.h"
 #include "rtl/Cp1251.h"
+#include "rtl/FileCase.h"
 
 namespace reference {
 namespace {
@@ -46,7 +47,11 @@ DataFolderInputs ProcessDataFolderInputs(std::optional<std::string> argument) {
   in.ExecutableDir = ExecutableDir();
   in.IsDirectory = [](const std::string& path) {
     struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    if (::stat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+    // "./Данные" counts for "./данные", as the file system the data came from ignored case; the
+    // reader resolves the name the same way when it opens a file there.
+    const std::string matched = rtl::MatchCase(path);
+    return matched != path && ::stat(matched.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
   };
   return in;
 }

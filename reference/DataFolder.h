@@ -5,7 +5,8 @@
 // exist: the caller says what is wrong with it), "./данные", "$XDG_DATA_HOME/dragmet/данные"
 // (XDG_DATA_HOME unset or empty: "$HOME/.local/share"), and the sample installed with the program,
 // "<folder of the executable>/../share/dragmet/данные". No path is fixed when the program is built.
-// Only stat() is used. Paths are native: UTF-8 with '/'.
+// Only stat() is used, and a folder listing when a name exists only in another case ("./Данные"
+// counts for "./данные"). Paths are native: UTF-8 with '/'.
 #include <functional>
 #include <optional>
 #include <string>

@@ -12,6 +12,7 @@
 #endif
 
 #include "rtl/Cp1251.h"
+#include "rtl/FileCase.h"
 #include "rtl/NativePath.h"
 #include "rtl/SysUtils.h"
 
@@ -112,13 +113,19 @@ void AssignNativeFile(TextFile& f, const std::string& nativePath) {
 
 void Reset(TextFile& f) {
   CloseFile(f);
-  const std::string path = f.NativeName.empty() ? NativePath(f.Name) : f.NativeName;
+  std::string path = f.NativeName.empty() ? NativePath(f.Name) : f.NativeName;
   if (path.empty()) throw EInOutError(2);
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    const int err = errno;
-    throw EInOutError(OpenErrorCode(err, err != ENOENT || ContainingFolderExists(path)));
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int err = errno;
+  if (fd < 0 && err == ENOENT) {  // the name may differ only in case, as the classic system allowed
+    std::string matched = MatchCase(path);
+    if (matched != path) {
+      path = std::move(matched);
+      fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+      err = errno;
+    }
   }
+  if (fd < 0) throw EInOutError(OpenErrorCode(err, err != ENOENT || ContainingFolderExists(path)));
   struct stat st {};
   if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {  // open() lets a folder through
     ::close(fd);

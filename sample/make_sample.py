@@ -4,7 +4,8 @@
 Each group file is Windows-1251 text with CR LF line ends: a title, a column
 heading, ruler lines and one data line per component with ten "|" separators.
 Only rows whose note points to SOURCES.md carry figures taken from a public
-source; every other row carries example figures and its note reads "пример".
+source; every other row carries example figures, and both its decimal-number
+field and its note read "пример".
 
 Run: python3 make_sample.py
 """
@@ -238,7 +239,10 @@ GROUPS = [
 
 
 def render(title, rows, lead):
-    cells = [[str(n), "", r["name"], *r["metals"], r["note"]]
+    # An example row says so in its decimal-number field too: that column is always in view,
+    # the note column is not.
+    cells = [[str(n), EXAMPLE if r["note"] == EXAMPLE else "", r["name"],
+              *r["metals"], r["note"]]
              for n, r in enumerate(rows, start=1)]
     widths = [max(len(c) for c in column)
               for column in zip(HEADING, *cells)]
@@ -256,7 +260,7 @@ def render(title, rows, lead):
 
     lines = [
         f"{title}: содержание драгоценных металлов, миллиграммов на единицу изделия.",
-        "Строки с пометкой «пример» в примечании содержат примерные цифры, "
+        "Строки с пометкой «пример» (в колонке децимального номера и в примечании) содержат примерные цифры, "
         "а не справочные данные; строки со ссылкой на SOURCES.md взяты из открытых источников.",
         ruler("=", "="),
         line(HEADING),

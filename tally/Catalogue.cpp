@@ -10,6 +10,8 @@
 #include "rtl/TextFile.h"
 #include "tally/Key.h"
 
+using namespace rtl::literals;
+
 namespace tally {
 namespace {
 
@@ -45,7 +47,7 @@ bool Entry::HasBadFigure() const {
 Catalogue Catalogue::Load(const std::string& folder) {
   Catalogue c;
   c.folder_ = folder;
-  for (const ComponentGroup& group : GroupCatalogue) {
+  for (const reference::ComponentGroup& group : reference::GroupCatalogue) {
     GroupFileState& state = c.files_[static_cast<std::size_t>(group.TabIndex - 1)];
     state.Group = group.TabIndex;
     state.Path = reference::GroupFilePath(folder, group.TabIndex);
@@ -56,11 +58,11 @@ Catalogue Catalogue::Load(const std::string& folder) {
       rtl::Reset(file);
       CloseOnExit closer{file};
       AnsiString line;
-      RecordFields fields;
+      reference::RecordFields fields;
       do {
         rtl::ReadLn(file, line);
         ++state.Lines;
-        if (!IsDataLine(line)) continue;
+        if (!reference::IsDataLine(line)) continue;
         ++state.DataLines;
         const std::string& kept = c.lines_.emplace_back(std::move(line));
         line = AnsiString();
@@ -104,7 +106,7 @@ std::vector<const Entry*> Catalogue::WithKey(std::string_view key) const {
 std::string SourceOf(const Entry& e) { return reference::GroupFileName(e.Group) + ":" + std::to_string(e.Line); }
 
 std::string GroupCaption(int group) {
-  const ComponentGroup* g = GroupOfTab(group);
+  const reference::ComponentGroup* g = reference::GroupOfTab(group);
   return g ? rtl::Cp1251ToUtf8(g->Caption) : std::string();
 }
 

@@ -35,7 +35,7 @@ std::string LookalikeLetters(std::string_view name) {
     const auto b = static_cast<unsigned char>(c);
     if (b < 0xC0) continue;
     AnsiString one(1, c);
-    FoldSearchKey(one);
+    reference::FoldSearchKey(one);
     if (static_cast<unsigned char>(one[0]) < 0x80 && letters.find(c) == std::string::npos) letters += c;
   }
   return letters;
@@ -60,11 +60,11 @@ void CheckFile(int group, const std::string& path, std::vector<Finding>& out) {
     rtl::AssignNativeFile(file, path);
     rtl::Reset(file);
     AnsiString line;
-    RecordFields fields;
+    reference::RecordFields fields;
     do {
       rtl::ReadLn(file, line);
       ++n;
-      if (!IsDataLine(line)) continue;
+      if (!reference::IsDataLine(line)) continue;
       const auto separators = std::count(line.begin(), line.end(), '|');
       if (separators != 10)
         add(n, "fields", "в строке данных " + std::to_string(separators) + " разделителей «|» вместо 10");

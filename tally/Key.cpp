@@ -46,7 +46,7 @@ std::string Key(std::string_view cp1251Name) {
     if (u == 0xA8) u = 0xC5;  // Ё as Е
     key += static_cast<char>(u);
   }
-  FoldSearchKey(key);
+  reference::FoldSearchKey(key);
   return key;
 }
 
@@ -55,7 +55,7 @@ int GroupFromText(std::string_view text) {
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
   if (text.size() == 1 && text[0] >= '1' && text[0] <= '8') return text[0] - '0';
   const std::string upper = UpperCp1251(text);
-  for (const ComponentGroup& g : GroupCatalogue)
+  for (const reference::ComponentGroup& g : reference::GroupCatalogue)
     if (UpperCp1251(g.Caption) == upper) return g.TabIndex;
   return 0;
 }

@@ -9,6 +9,8 @@
 #include "rtl/TextFile.h"
 #include "tally/Key.h"
 
+using namespace rtl::literals;
+
 namespace tally {
 namespace {
 
@@ -168,7 +170,7 @@ std::string WriteList(const std::vector<ListItem>& items) {
     out += rtl::Cp1251ToUtf8(name);
     out += ';';
     out += std::to_string(item.Quantity);
-    if (const ComponentGroup* g = GroupOfTab(item.Group)) {
+    if (const reference::ComponentGroup* g = reference::GroupOfTab(item.Group)) {
       out += ';';
       out += rtl::Cp1251ToUtf8(g->Caption);
     }

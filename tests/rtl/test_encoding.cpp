@@ -10,6 +10,8 @@
 #include "rtl/Encoding.h"
 #include "rtl/TextFile.h"
 
+using namespace rtl::literals;
+
 namespace {
 
 using rtl::TextEncoding;

@@ -28,8 +28,12 @@ inline const std::vector<OpenFailureCase>& OpenFailureCases() {
       {"MissingFolder", [] {}, file, 3, "Invalid filename"},
       {"FolderInPlaceOfFile", [] { std::filesystem::create_directories("данные/Резисторы.txt"); }, file, 5,
        "File access denied"},
-      {"NameDiffersOnlyInCase", [] { TempDir::Write("данные/резисторы.txt", "|1||A|||||||\r\n"); }, file, 2,
-       "File not found"},
+      {"TwoNamesDifferInCaseOnly",
+       [] {
+         TempDir::Write("данные/резисторы.txt", "|1||A|||||||\r\n");
+         TempDir::Write("данные/РЕЗИСТОРЫ.txt", "|1||A|||||||\r\n");
+       },
+       file, 2, "File not found"},
       {"EmptyName", [] {}, "", 2, "File not found"},
   };
   return cases;

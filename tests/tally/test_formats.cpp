@@ -7,6 +7,8 @@
 #include "Fixture.h"
 #include "tally/Formats.h"
 
+using namespace rtl::literals;
+
 namespace {
 
 using fixture::Row;

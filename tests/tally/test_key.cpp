@@ -6,6 +6,8 @@
 #include "rtl/Cp1251.h"
 #include "tally/Key.h"
 
+using namespace rtl::literals;
+
 namespace {
 
 struct KeyCase {

@@ -8,6 +8,8 @@
 #include "rtl/SysUtils.h"
 #include "tally/ListParse.h"
 
+using namespace rtl::literals;
+
 namespace {
 
 using tally::ListLine;

@@ -7,6 +7,8 @@
 #include "tally/Catalogue.h"
 #include "tally/Tally.h"
 
+using namespace rtl::literals;
+
 namespace {
 
 using fixture::Row;

@@ -1,8 +1,12 @@
 #include "vcl/qt/GridView.h"
 
+#include "vcl/qt/GridCopy.h"
 #include "vcl/qt/GridModel.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 
 namespace vcl::qt {
 
@@ -47,6 +51,16 @@ void GridView::setRowHeight(int pixels) {
 
 int GridView::rowHeight() const {
   return verticalHeader()->defaultSectionSize();
+}
+
+void GridView::keyPressEvent(QKeyEvent* event) {
+  // Qt's own copy takes the current cell alone, padding and all.
+  if (event == QKeySequence::Copy) {
+    QGuiApplication::clipboard()->setText(SelectionAsText(*this));
+    event->accept();
+    return;
+  }
+  QTableView::keyPressEvent(event);
 }
 
 }  // namespace vcl::qt

@@ -20,6 +20,9 @@ class GridView final : public QTableView {
   // code running right after a handler sees the rows it added.
   void layoutNow() { executeDelayedItemsLayout(); }
 
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
  private:
   GridModel* model_;
 };
