@@ -24,6 +24,8 @@ constexpr char kCtrlZ = 0x1A;
 
 ReadFunction g_read;  // empty: ::read
 
+ssize_t ReadSome(int fd, void* buf, std::size_t count) { return g_read ? g_read(fd, buf, count) : ::read(fd, buf, count); }
+
 // Whether the folder that would hold the file is there (a bare name lives in the current one).
 bool ContainingFolderExists(const std::string& path) {
   const auto slash = path.rfind('/');
@@ -36,8 +38,7 @@ bool ContainingFolderExists(const std::string& path) {
 // Refills the buffer; false at the physical end. A failing read closes the file and raises.
 bool Fill(TextFile& f) {
   for (;;) {
-    const ssize_t n =
-        g_read ? g_read(f.Handle, f.Buffer.get(), kBufferSize) : ::read(f.Handle, f.Buffer.get(), kBufferSize);
+    const ssize_t n = ReadSome(f.Handle, f.Buffer.get(), kBufferSize);
     if (n > 0) {
       f.Pos = 0;
       f.Len = static_cast<std::size_t>(n);
@@ -191,7 +192,7 @@ bool TextAfterCtrlZ(TextFile& f) {
     if (!blank(f.Buffer[i])) return true;
   f.TailPos = f.TailLen = 0;
   for (;;) {
-    const ssize_t n = g_read(f.Handle, f.Buffer.get(), kBufferSize);
+    const ssize_t n = ReadSome(f.Handle, f.Buffer.get(), kBufferSize);
     if (n == 0) return false;
     if (n < 0) {
       if (errno == EINTR) continue;
