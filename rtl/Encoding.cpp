@@ -11,12 +11,16 @@ bool HasHighByte(std::string_view line) {
   return std::any_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
 }
 
-// In valid UTF-8, lead bytes D0..D3 start exactly the Cyrillic block U+0400..U+04FF.
-bool HasCyrillicLead(std::string_view line) {
-  return std::any_of(line.begin(), line.end(), [](char c) {
-    const auto b = static_cast<unsigned char>(c);
-    return b >= 0xD0 && b <= 0xD3;
-  });
+// A Russian letter (А..я, Ё, ё) in valid UTF-8: D0 81, D0 90..BF, D1 80..8F, D1 91. Other code
+// points of the Cyrillic block do not count: Windows-1251 text makes them from one of Р, С, Т, У
+// followed by a sign ("У" and a non-breaking space reads as U+04E0).
+bool HasRussianLetter(std::string_view line) {
+  for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+    const auto b = static_cast<unsigned char>(line[i]);
+    const auto n = static_cast<unsigned char>(line[i + 1]);
+    if ((b == 0xD0 && (n == 0x81 || n >= 0x90)) || (b == 0xD1 && (n <= 0x8F || n == 0x91))) return true;
+  }
+  return false;
 }
 
 // Valid UTF-8 turned into CP1251 in the same buffer (never longer); true when nothing was lost.
@@ -91,7 +95,7 @@ void LineDecoder::DecodeSlow(std::string& line) {
   const bool valid = IsValidUtf8(line);
   if (state_ == TextEncoding::Undecided) {
     decidingLine_ = lines_;
-    if (!valid || !HasCyrillicLead(line)) {
+    if (!valid || !HasRussianLetter(line)) {
       state_ = TextEncoding::Cp1251;
       return;
     }

@@ -2,7 +2,7 @@
 // The one encoding detector for every text the program reads: data files, lists, price files.
 //
 // A text is UTF-8 when it starts with a UTF-8 byte order mark, or when the first line holding a
-// byte above 127 is valid UTF-8 with at least one Cyrillic letter. Everything else is
+// byte above 127 is valid UTF-8 with at least one Russian letter (А..я, Ё, ё). Everything else is
 // Windows-1251. A UTF-8 text is turned into Windows-1251 line by line: a character the code page
 // lacks becomes '?', and a later line that is not valid UTF-8 is taken as Windows-1251 as it stands.
 // Ordinary Windows-1251 text is never valid UTF-8 with a Cyrillic letter, so it is never mistaken.
