@@ -107,10 +107,21 @@ inline std::vector<std::string> ModelLines(std::string_view in) {
   }
 }
 
+// Whether valid UTF-8 text holds a Russian letter, by decoding it: U+0410..U+044F, U+0401, U+0451.
+inline bool HasRussianLetter(std::string_view s) {
+  for (std::size_t i = 0; i + 1 < s.size(); ++i) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    if (b != 0xD0 && b != 0xD1) continue;
+    const unsigned cp = ((b & 0x1Fu) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3Fu);
+    if ((cp >= 0x410 && cp <= 0x44F) || cp == 0x401 || cp == 0x451) return true;
+  }
+  return false;
+}
+
 // The encoding rule written plainly: a byte order mark, or a first line with high bytes that is valid
-// UTF-8 holding a Cyrillic letter (U+0400..U+04FF), makes the text UTF-8; valid UTF-8 lines of it
+// UTF-8 holding a Russian letter, makes the text UTF-8; valid UTF-8 lines of it
 // are turned into CP1251, other lines stay as they are.
-inline std::vector<std::string> ModelDecoded(std::vector<std::string> lines) {
+inline std::vector<std::string> ModelDecoded(std::vector<std::string> lines, bool* isUtf8 = nullptr) {
   bool decided = false, utf8 = false;
   if (!lines.empty() && lines[0].rfind("\xEF\xBB\xBF", 0) == 0) {
     lines[0].erase(0, 3);
@@ -121,8 +132,8 @@ inline std::vector<std::string> ModelDecoded(std::vector<std::string> lines) {
     for (char c : l) {
       const auto b = static_cast<unsigned char>(c);
       high = high || b >= 0x80;
-      cyrillic = cyrillic || (b >= 0xD0 && b <= 0xD3);
     }
+    cyrillic = HasRussianLetter(l);
     if (!high) continue;
     const bool valid = rtl::IsValidUtf8(l);
     if (!decided) {
@@ -131,6 +142,7 @@ inline std::vector<std::string> ModelDecoded(std::vector<std::string> lines) {
     }
     if (utf8 && valid) l = rtl::Utf8ToCp1251(l);
   }
+  if (isUtf8) *isUtf8 = utf8;
   return lines;
 }
 

@@ -87,7 +87,7 @@ char ModelToCp1251(char32_t cp) {
 }
 
 // The rule: a byte order mark, or a first line with bytes above 127 that is valid UTF-8 holding a
-// code point of the Cyrillic block, makes the text UTF-8; its valid lines are converted, the
+// Russian letter (А..я, Ё, ё), makes the text UTF-8; its valid lines are converted, the
 // others kept. Lines end at CR, CR LF or LF, and the line ends are kept.
 std::string ModelDecodeText(std::string_view text, rtl::TextEncoding& encoding) {
   encoding = rtl::TextEncoding::Undecided;
@@ -109,7 +109,7 @@ std::string ModelDecodeText(std::string_view text, rtl::TextEncoding& encoding) 
     const bool valid = high && ModelDecode(line, cps);
     if (high && encoding == rtl::TextEncoding::Undecided) {
       bool cyrillic = false;
-      for (char32_t cp : cps) cyrillic = cyrillic || (cp >= 0x400 && cp <= 0x4FF);
+      for (char32_t cp : cps) cyrillic = cyrillic || (cp >= 0x410 && cp <= 0x44F) || cp == 0x401 || cp == 0x451;
       encoding = valid && cyrillic ? rtl::TextEncoding::Utf8 : rtl::TextEncoding::Cp1251;
     }
     if (high && valid && encoding == rtl::TextEncoding::Utf8) {
@@ -132,11 +132,11 @@ std::string Cp1251Text(std::string_view picks) {
   static const std::vector<std::string> words = [] {
     std::vector<std::string> w;
     for (const char* u8 : {"в", "с", "к", "у", "о", "и", "а", "я", "на", "по", "из", "до", "от", "её", "ещё",
-                           "всё", "моё", "твоё", "объём", "лёгкий", "счёт", "шт", "мг", "г", "золото",
+                           "всё", "моё", "твоё", "объём", "лёгкий", "счёт", "шт", "мг", "г", "т", "золото",
                            "серебро", "платина", "палладий", "рутений", "тантал", "резистор", "конденсатор",
                            "микросхема", "транзистор", "диод", "ёмкость", "съёмный", "подъём", "элемент",
                            "щуп", "чип", "фильтр", "реле", "разъём", "гнездо", "цоколь", "эмаль", "юбка",
-                           "ящик", "КТ", "КМ", "МЛТ", "ОМЛТ", "СП", "К", "С", "Р", "Т", "У", "Ё", "Я"}) {
+                           "ящик", "КТ", "КМ", "МЛТ", "ОМЛТ", "СП", "К", "С", "У", "Я"}) {
       std::vector<char32_t> cps;
       ModelDecode(u8, cps);
       std::string cp;
@@ -151,6 +151,7 @@ std::string Cp1251Text(std::string_view picks) {
   };
   std::string out;
   bool capital = true;
+  bool oneLetter = false;  // the last token is a one-letter word: no sign follows it directly
   for (const char c : picks) {
     const auto p = static_cast<unsigned char>(c);
     const unsigned kind = p >> 5;  // 0..7
@@ -166,7 +167,8 @@ std::string Cp1251Text(std::string_view picks) {
         if (!out.empty() && out.back() != '\n' && out.back() != '(' && out.back() != '\xAB') out += ' ';
         out += w;
         capital = false;
-        break;
+        oneLetter = w.size() == 1;
+        continue;
       }
       case 3: {  // a number, maybe with a decimal comma
         if (!out.empty() && out.back() != '\n' && out.back() != '\xA0' && out.back() != '\xB9') out += ' ';
@@ -175,6 +177,7 @@ std::string Cp1251Text(std::string_view picks) {
         break;
       }
       case 4:
+        if (oneLetter) break;
         out += punctuation[v % punctuation.size()];
         capital = v % punctuation.size() <= 1;
         break;
@@ -189,6 +192,7 @@ std::string Cp1251Text(std::string_view picks) {
         capital = true;
         break;
     }
+    oneLetter = false;
   }
   return out;
 }
