@@ -9,10 +9,13 @@
 #include <optional>
 #include <vector>
 
+#include "ModalBox.h"
 #include "Program.h"
 #include "rtl/Cp1251.h"
 #include "rtl/NativePath.h"
 #include "window/Desktop.h"
+
+using namespace rtl::literals;
 
 namespace {
 
@@ -115,7 +118,7 @@ class TestDesktop : public QObject {
     QCOMPARE(QGuiApplication::desktopFileName(), QString("io.github.dragmet.dragmet"));
 
     Program::ClickTab(1);
-    auto box = Program::ExpectErrorBox();
+    auto box = ExpectModalBox();
     Program::ClickOverview();
     if (shown.isEmpty()) {
       QVERIFY(box->seen);
@@ -210,15 +213,13 @@ class TestDesktop : public QObject {
     TempDir::Write("данные/Конденсаторы.txt", " | 1 | | A | 0 | | | | | |\r\n");
     TempDir::Write("данные/КОНДЕНСАТОРЫ.TXT", " | 1 | | B | 0 | | | | | |\r\n");
     Program::ClickTab(1);
-    auto box = Program::ExpectErrorBox();
+    auto box = ExpectModalBox();
     Program::ClickOverview();
     QVERIFY(box->seen);
     QCOMPARE(box->text, QString("File not found."));
-    QCOMPARE(box->icon, int(QMessageBox::Critical));
+    QCOMPARE(box->icon, QMessageBox::Critical);
   }
 };
 
 QTEST_MAIN(TestDesktop)
 #include "tst_desktop.moc"
-
-using namespace rtl::literals;
