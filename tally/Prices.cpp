@@ -149,7 +149,8 @@ PriceList ReadPricesFile(const std::string& nativePath) {
 }
 
 PriceList ParsePrices(std::string_view bytes) {
-  const std::string decoded = rtl::DecodeToCp1251(bytes);
+  // The reader's rule: a Ctrl-Z ends the text, so the bytes give what the same file gives.
+  const std::string decoded = rtl::DecodeToCp1251(bytes.substr(0, bytes.find('\x1A')));
   std::vector<std::string> lines;
   std::size_t i = 0;
   while (i <= decoded.size()) {
