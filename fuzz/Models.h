@@ -33,11 +33,11 @@ inline std::optional<ModelNumber> ModelDecimal(std::string_view s, std::size_t m
   if (separators > 1 || whole.size() + fraction.size() == 0 || fraction.size() > maxDecimals) return std::nullopt;
   whole.erase(0, whole.find_first_not_of('0'));
   while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
-  if (whole.size() > 20) return std::nullopt;  // far past anything the readers accept
   ModelNumber n{ModelNumber::Number, (whole.empty() ? "0" : whole) + (fraction.empty() ? "" : "." + fraction), 0};
-  for (char c : whole) n.units = n.units * 10 + (c - '0');
-  std::string f12 = fraction + std::string(12 - fraction.size(), '0');
-  for (char c : f12) n.units = n.units * 10 + (c - '0');
+  // Whole 10^-12 units in 128 bits, as the program keeps them; a number past that is refused.
+  for (char c : whole + fraction + std::string(12 - fraction.size(), '0'))
+    if (__builtin_mul_overflow(n.units, 10, &n.units) || __builtin_add_overflow(n.units, c - '0', &n.units))
+      return std::nullopt;
   if (negative && n.plain != "0") {
     n.plain = "-" + n.plain;
     n.units = -n.units;
