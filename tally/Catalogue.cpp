@@ -1,6 +1,7 @@
 #include "tally/Catalogue.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "reference/DataFolder.h"
 #include "reference/DataLine.h"
@@ -44,6 +45,22 @@ bool Entry::HasBadFigure() const {
   return std::any_of(AllMetals.begin(), AllMetals.end(), [this](Metal m) { return FigureOf(m).IsBad(); });
 }
 
+std::string_view Catalogue::Keep(std::string_view text) {
+  constexpr std::size_t kBlock = 1 << 20;
+  if (text.empty()) return {};
+  if (text.size() > blockFree_) {
+    const std::size_t size = std::max(kBlock, text.size());
+    blocks_.push_back(std::make_unique<char[]>(size));
+    next_ = blocks_.back().get();
+    blockFree_ = size;
+  }
+  char* const at = next_;
+  std::memcpy(at, text.data(), text.size());
+  next_ += text.size();
+  blockFree_ -= text.size();
+  return {at, text.size()};
+}
+
 Catalogue Catalogue::Load(const std::string& folder) {
   Catalogue c;
   c.folder_ = folder;
@@ -64,14 +81,12 @@ Catalogue Catalogue::Load(const std::string& folder) {
         ++state.Lines;
         if (!reference::IsDataLine(line)) continue;
         ++state.DataLines;
-        const std::string& kept = c.lines_.emplace_back(std::move(line));
-        line = AnsiString();
-        fields.Split(kept);
+        fields.Split(c.Keep(line));
         Entry e;
         e.Group = group.TabIndex;
         e.Line = state.Lines;
         for (std::size_t k = 0; k < 10; ++k) e.Fields[k] = Trim(fields.Field[k + 1]);
-        e.Key = c.keys_.emplace_back(Key(e.Name()));
+        e.Key = c.Keep(Key(e.Name()));
         e.Example = e.Note() == kExampleNote.view();
         c.entries_.push_back(e);
       } while (!rtl::Eof(file));
@@ -90,16 +105,13 @@ Catalogue Catalogue::Load(const std::string& folder) {
 
 std::vector<const Entry*> Catalogue::WithKey(std::string_view key) const {
   if (byKey_.empty() && !entries_.empty()) {
-    byKey_.reserve(entries_.size());
-    for (std::size_t i = 0; i < entries_.size(); ++i) byKey_.emplace(entries_[i].Key, i);
+    for (std::size_t i = 0; i < entries_.size(); ++i) byKey_[entries_[i].Key].push_back(i);
   }
-  std::vector<std::size_t> found;
-  const auto [from, to] = byKey_.equal_range(key);
-  for (auto it = from; it != to; ++it) found.push_back(it->second);
-  std::sort(found.begin(), found.end());
   std::vector<const Entry*> out;
-  out.reserve(found.size());
-  for (std::size_t i : found) out.push_back(&entries_[i]);
+  const auto it = byKey_.find(key);
+  if (it == byKey_.end()) return out;
+  out.reserve(it->second.size());
+  for (const std::size_t i : it->second) out.push_back(&entries_[i]);
   return out;
 }
 

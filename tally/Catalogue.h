@@ -2,7 +2,7 @@
 // Every group file of a data folder read into memory, with exactly the window's reader and line and
 // field rules (rtl::TextFile, IsDataLine, RecordFields). Texts are CP1251 as in the files.
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -73,12 +73,15 @@ class Catalogue {
 
  private:
   std::string folder_;
-  std::deque<std::string> lines_;  // the data lines; entries point into them
-  std::deque<std::string> keys_;
+  // The data lines and keys, copied into blocks that never move; entries point into them.
+  std::string_view Keep(std::string_view text);
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  char* next_ = nullptr;
+  std::size_t blockFree_ = 0;
   std::vector<Entry> entries_;
   std::vector<CatalogueWarning> warnings_;
   std::array<GroupFileState, 8> files_{};
-  mutable std::unordered_multimap<std::string_view, std::size_t> byKey_;
+  mutable std::unordered_map<std::string_view, std::vector<std::size_t>> byKey_;  // in catalogue order
 };
 
 // Why a file could not be read, in Russian (UTF-8), from the reader's I/O error code.
