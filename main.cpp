@@ -7,7 +7,7 @@
 int main(int argc, char** argv) {
   if (const auto status = StartOnDesktop(argc, argv)) return *status;
   Application->Initialize(argc, argv);
-  Application->CreateForm(Form1);
+  Application->CreateForm(Form1);  // inside the catch point: a failure shows the error box
   Application->Run();
-  return 0;
+  return Application->ExitCode();
 }

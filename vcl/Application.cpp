@@ -1,13 +1,14 @@
 #include <QApplication>
-#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <stdexcept>
 
 #include "rtl/Cp1251.h"
+#include "rtl/SysUtils.h"
 #include "vcl/Forms.h"
+#include "vcl/HintController.h"
 #include "vcl/qt/Text.h"
 
 namespace {
@@ -31,39 +32,42 @@ void TIcon::LoadFromFile(const AnsiString& fileName) {
 
 TApplication::TApplication()
     : TComponent(nullptr),
-      Title(
-          [this] {
-            if (!titleSet_) {
-              std::error_code ec;
-              const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-              title_ = TitleFromExeName(ec ? AnsiString() : rtl::Utf8ToCp1251(exe.string()));
-              titleSet_ = true;
-            }
-            return title_;
-          },
-          [this](const AnsiString& v) {
-            title_ = v;
-            titleSet_ = true;
-          }),
-      HintPause([this] { return hintPause_; }, [this](const int& v) { hintPause_ = v; }),
-      HintHidePause([this] { return hintHidePause_; }, [this](const int& v) { hintHidePause_ = v; }),
-      MainForm([this] { return mainForm_; }, nullptr),
-      Icon([this] { return icon_.get(); }, nullptr),
-      icon_(std::make_unique<TIcon>()),
-      qtClock_(std::make_unique<TQtClock>()),
-      clock_(qtClock_.get()) {
+      Title(this, &TApplication::GetTitle, &TApplication::SetTitle),
+      HintPause(this, &TApplication::GetHintPause, &TApplication::SetHintPause),
+      HintHidePause(this, &TApplication::GetHintHidePause, &TApplication::SetHintHidePause),
+      MainForm(this, &TApplication::GetMainForm, nullptr),
+      Icon(this, &TApplication::GetIcon, nullptr),
+      icon_(std::make_unique<TIcon>()) {
   icon_->OnChange = [this] {
     if (QCoreApplication::instance()) QApplication::setWindowIcon(icon_->Icon());
   };
 }
 
+// The forms go while the application is whole, so none of them finds it half gone.
 TApplication::~TApplication() {
+  DestroyComponents();
   if (Application == this) Application = nullptr;
-  // Past the end of main the Qt objects cannot be deleted safely any more.
-  if (!QCoreApplication::instance()) {
-    (void)qtClock_.release();
-  }
 }
+
+AnsiString TApplication::GetTitle() {
+  if (!titleSet_) {
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    title_ = TitleFromExeName(ec ? AnsiString() : rtl::Utf8ToCp1251(exe.string()));
+    titleSet_ = true;
+  }
+  return title_;
+}
+
+void TApplication::SetTitle(const AnsiString& value) {
+  title_ = value;
+  titleSet_ = true;
+}
+
+int TApplication::GetHintPause() const { return vcl::Hints().Pause; }
+void TApplication::SetHintPause(int value) { vcl::Hints().Pause = value; }
+int TApplication::GetHintHidePause() const { return vcl::Hints().HidePause; }
+void TApplication::SetHintHidePause(int value) { vcl::Hints().HidePause = value; }
 
 void TApplication::Initialize() {
   static int argc = 1;
@@ -85,6 +89,7 @@ void TApplication::AddForm(TForm* form) {
   if (mainForm_) return;
   mainForm_ = form;
   terminated_ = false;  // a new main form starts a new run (tests run several in one process)
+  startFailed_ = false;
 }
 
 void TApplication::Run() {
@@ -94,11 +99,9 @@ void TApplication::Run() {
     if (!terminated_) QApplication::exec();
   }
   // The forms end with the loop, as they do at the classic program's end.
-  CancelHint();
-  hintControl_ = nullptr;
-  while (ComponentCount() > 0) delete Components(ComponentCount() - 1);
+  vcl::Hints().Reset();
+  DestroyComponents();
   mainForm_ = nullptr;
-  delete hintWindow_.data();
   if (ownsQApp_) {
     ownsQApp_ = false;
     delete QCoreApplication::instance();
@@ -111,6 +114,19 @@ void TApplication::Terminate() {
 }
 
 bool TApplication::Dispatch(const std::function<void()>& handler) {
+  if (Application) return Application->RunHandler(handler);
+  try {
+    handler();
+    return true;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", rtl::Cp1251ToUtf8(ErrorBoxText(e.what())).c_str());
+  } catch (...) {
+    std::fprintf(stderr, "Unknown exception.\n");
+  }
+  return false;
+}
+
+bool TApplication::RunHandler(const std::function<void()>& handler) {
   bool ok = true;
   ++dispatchDepth_;
   try {
@@ -122,7 +138,7 @@ bool TApplication::Dispatch(const std::function<void()>& handler) {
   } catch (...) {
     ok = false;
     SyncControls();
-    ShowException(std::runtime_error("Unknown exception"));
+    ShowException(rtl::Exception("Unknown exception"));
   }
   --dispatchDepth_;
   SyncControls();
@@ -154,44 +170,37 @@ void TApplication::ShowException(const std::exception& e) {
   }
 }
 
-void TApplication::HandleException(TObject*) {
-  if (!std::current_exception()) return;
-  try {
-    throw;
-  } catch (const std::exception& e) {
-    ShowException(e);
-  } catch (...) {
-    ShowException(std::runtime_error("Unknown exception"));
-  }
-}
-
 void TApplication::SyncControls() {
-  syncQueued_ = false;
-  while (!dirty_.empty()) {
+  if (!Application) return;
+  Application->syncQueued_ = false;
+  while (!Application->dirty_.empty()) {
     std::vector<TControl*> batch;
-    batch.swap(dirty_);
+    batch.swap(Application->dirty_);
     for (TControl* c : batch) c->SyncWidget();
   }
 }
 
-void TApplication::ControlDirty(TControl* c) {
-  dirty_.push_back(c);
+void TApplication::QueueSync(TControl* c) {
+  if (!Application) return;
+  Application->dirty_.push_back(c);
   // Outside a handler nobody else will sync: do it once the current event is done.
-  if (dispatchDepth_ == 0 && !syncQueued_ && QCoreApplication::instance()) {
-    syncQueued_ = true;
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [] { if (Application) Application->SyncControls(); },
-                              Qt::QueuedConnection);
+  if (Application->dispatchDepth_ == 0 && !Application->syncQueued_ && QCoreApplication::instance()) {
+    Application->syncQueued_ = true;
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &TApplication::SyncControls, Qt::QueuedConnection);
   }
 }
 
+void TApplication::FormClosed(TForm* form) {
+  if (Application && Application->mainForm_ == form) Application->Terminate();
+}
+
 void TApplication::ControlGone(TControl* c) {
+  vcl::Hints().Forget(c);
+  if (Application) Application->Forget(c);
+}
+
+void TApplication::Forget(TControl* c) {
   dirty_.erase(std::remove(dirty_.begin(), dirty_.end(), c), dirty_.end());
-  if (hintControl_ == c) {
-    HideHintWindow();
-    if (restTimer_) clock_->Cancel(restTimer_);
-    restTimer_ = 0;
-    hintControl_ = nullptr;
-  }
   if (mainForm_ == c) mainForm_ = nullptr;
 }
 
@@ -205,94 +214,13 @@ AnsiString TApplication::TitleFromExeName(const AnsiString& path) {
 
 // ---- hints
 
-void TApplication::SetClock(TClock* clock) {
-  CancelHint();
-  hintControl_ = nullptr;
-  clock_ = clock ? clock : qtClock_.get();
-}
+void TApplication::SetClock(TClock* clock) { vcl::Hints().SetClock(clock); }
 
 bool TApplication::Active() const {
   return QCoreApplication::instance() && QGuiApplication::applicationState() == Qt::ApplicationActive;
 }
 
-bool TApplication::HintVisible() const { return hintShown_ && hintWindow_ && hintWindow_->isVisible(); }
-
-AnsiString TApplication::HintWindowText() const {
-  if (!HintVisible()) return {};
-  return vcl::qt::FromQString(hintWindow_->text());
-}
-
-AnsiString TApplication::HintTextFor(const TControl* c) {
-  for (; c; c = c->GetParent())
-    if (!c->hint_.empty()) return c->hint_.substr(0, c->hint_.find('|'));  // the short part
-  return {};
-}
-
-void TApplication::HideHintWindow() {
-  if (hideTimer_) clock_->Cancel(hideTimer_);
-  hideTimer_ = 0;
-  if (hintWindow_) hintWindow_->hide();
-  hintShown_ = false;
-}
-
-void TApplication::CancelHint() {
-  if (restTimer_) clock_->Cancel(restTimer_);
-  restTimer_ = 0;
-  const bool wasShown = hintShown_;
-  HideHintWindow();
-  if (hintControl_ && wasShown) hintDone_ = true;
-}
-
-void TApplication::HintMouseMove(TControl* c, bool showHintBefore, QPoint globalPos) {
-  if (c != hintControl_) {
-    CancelHint();
-    hintControl_ = c;
-    hintDone_ = false;
-  }
-  hintPos_ = globalPos;
-  if (hintShown_ || hintDone_ || !showHintBefore || !Active() || HintTextFor(c).empty()) return;
-  // Each movement restarts the wait: the hint shows once the pointer rests.
-  if (restTimer_) clock_->Cancel(restTimer_);
-  restTimer_ = clock_->SingleShot(hintPause_, [this] {
-    restTimer_ = 0;
-    ShowHintNow();
-  });
-}
-
-void TApplication::HintLeave(TControl* c) {
-  if (c != hintControl_) return;
-  CancelHint();
-  hintControl_ = nullptr;
-  hintDone_ = false;
-}
-
-void TApplication::ShowHintNow() {
-  if (!hintControl_ || !hintControl_->showHint_ || !Active()) return;
-  const AnsiString text = HintTextFor(hintControl_);
-  if (text.empty()) return;
-  if (!hintWindow_) {
-    // Owned by the form it shows over, so it goes with the form and never outlives Qt.
-    QWidget* owner = hintControl_->Widget() ? hintControl_->Widget()->window() : nullptr;
-    hintWindow_ = new QLabel(owner, Qt::ToolTip | Qt::BypassGraphicsProxyWidget | Qt::WindowTransparentForInput);
-    hintWindow_->setObjectName(QStringLiteral("HintWindow"));
-    hintWindow_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    hintWindow_->setAttribute(Qt::WA_ShowWithoutActivating);
-    hintWindow_->setFrameStyle(QFrame::Box | QFrame::Plain);
-    hintWindow_->setMargin(2);
-    hintWindow_->setForegroundRole(QPalette::ToolTipText);
-    hintWindow_->setBackgroundRole(QPalette::ToolTipBase);
-    hintWindow_->setAutoFillBackground(true);
-  }
-  if (const QWidget* w = hintControl_->Widget()) hintWindow_->setFont(w->font());
-  hintWindow_->setText(vcl::qt::ToQString(text));
-  hintWindow_->adjustSize();
-  // Below the pointer, so the hint never covers the spot it is about.
-  hintWindow_->move(hintPos_ + QPoint(0, 20));
-  hintWindow_->show();
-  hintShown_ = true;
-  hideTimer_ = clock_->SingleShot(hintHidePause_, [this] {
-    hideTimer_ = 0;
-    HideHintWindow();
-    hintDone_ = true;
-  });
-}
+bool TApplication::HintVisible() const { return vcl::Hints().Visible(); }
+AnsiString TApplication::HintWindowText() const { return vcl::Hints().WindowText(); }
+TControl* TApplication::HintControl() const { return vcl::Hints().Control(); }
+void TApplication::CancelHint() { vcl::Hints().Cancel(); }

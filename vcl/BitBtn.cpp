@@ -7,29 +7,31 @@
 #include "vcl/qt/Text.h"
 
 TBitBtn::TBitBtn(TComponent* AOwner)
-    : TWinControl(AOwner),
-      Caption([this] { return caption_; },
-              [this](const AnsiString& v) {
-                caption_ = v;
-                Button()->setText(vcl::qt::ToQString(v));
-              }),
-      Kind([this] { return kind_; },
-           [this](const TBitBtnKind& v) {
-             kind_ = v;
-             const char* resource = v == bkRetry ? ":/assets/retry.png" : v == bkAbort ? ":/assets/abort.png" : nullptr;
-             SetGlyph(resource ? QPixmap(QString::fromLatin1(resource)) : QPixmap());  // missing: no glyph
-           }),
-      Glyph([this] { return glyph_; }, [this](const QPixmap& v) { SetGlyph(v); }) {
-  auto* button = new QPushButton;
+    : TWinControl(AOwner, new QPushButton),
+      Caption(this, &TBitBtn::GetCaption, &TBitBtn::SetCaption),
+      Kind(this, &TBitBtn::GetKind, &TBitBtn::SetKind),
+      Glyph(this, &TBitBtn::GetGlyph, &TBitBtn::SetGlyph) {
+  QPushButton* button = Button();
   // Enter and Esc stay unbound: no default button behaviour.
   button->setAutoDefault(false);
   button->setDefault(false);
   button->setIconSize(QSize(18, 18));
-  QObject::connect(button, &QPushButton::clicked, [this] { Application->Dispatch([this] { Click(); }); });
+  QObject::connect(button, &QPushButton::clicked, [this] { TApplication::Dispatch([this] { Click(); }); });
   SetWidget(button);
 }
 
 QPushButton* TBitBtn::Button() const { return static_cast<QPushButton*>(Widget()); }
+
+void TBitBtn::SetCaption(const AnsiString& value) {
+  caption_ = value;
+  Button()->setText(vcl::qt::ToQString(value));
+}
+
+void TBitBtn::SetKind(TBitBtnKind value) {
+  kind_ = value;
+  const char* resource = value == bkRetry ? ":/assets/retry.png" : value == bkAbort ? ":/assets/abort.png" : nullptr;
+  SetGlyph(resource ? QPixmap(QString::fromLatin1(resource)) : QPixmap());  // missing: no glyph
+}
 
 void TBitBtn::Click() { TControl::Click(); }
 

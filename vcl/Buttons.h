@@ -29,6 +29,11 @@ class TBitBtn : public TWinControl {
 
  private:
   QPushButton* Button() const;
+  const AnsiString& GetCaption() const { return caption_; }
+  void SetCaption(const AnsiString& value);
+  TBitBtnKind GetKind() const { return kind_; }
+  void SetKind(TBitBtnKind value);
+  const QPixmap& GetGlyph() const { return glyph_; }
   void SetGlyph(const QPixmap& glyph);
   AnsiString caption_;
   TBitBtnKind kind_ = bkCustom;

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 TComponent::TComponent(TComponent* AOwner)
-    : Name([this] { return name_; }, [this](const AnsiString& v) { SetName(v); }),
-      Owner([this] { return owner_; }, nullptr),
+    : Name(this, &TComponent::GetName, &TComponent::SetName),
+      Owner(this, &TComponent::GetOwner, nullptr),
       owner_(AOwner) {
   if (owner_) owner_->components_.push_back(this);
 }

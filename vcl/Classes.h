@@ -26,6 +26,12 @@ class Property {
   using Setter = std::function<void(const T&)>;
 
   Property(Getter get, Setter set) : get_(std::move(get)), set_(std::move(set)) {}
+  // Binds named members, so each property can be found and stepped into by name:
+  // `Caption(this, &TLabel::GetCaption, &TLabel::SetCaption)`; nullptr as the setter: read-only.
+  template <class C, class G, class S>
+  Property(C* obj, G get, S set) : get_([obj, get] { return static_cast<T>(std::invoke(get, obj)); }) {
+    if constexpr (!std::is_null_pointer_v<S>) set_ = [obj, set](const T& v) { std::invoke(set, obj, v); };
+  }
   Property(const Property&) = delete;
   // Copies the value, not the binding: `Label1->Caption = Label2->Caption`.
   Property& operator=(const Property& other) { set_(other.get_()); return *this; }
@@ -126,6 +132,7 @@ class TComponent : public TObject {
   // Deletes the owned components now, newest first.
   void DestroyComponents();
   const AnsiString& GetName() const { return name_; }
+  TComponent* GetOwner() const { return owner_; }
 
  private:
   AnsiString name_;

@@ -28,6 +28,16 @@ class TToolBar : public TWinControl {
   void ChildChanged(TControl* child) override;
 
  private:
+  bool GetAutoSize() const { return autoSize_; }
+  void SetAutoSize(bool value);
+  int GetButtonHeight() const { return buttonHeight_; }
+  void SetButtonHeight(int value);
+  TEdgeBorders GetEdgeBorders() const { return edgeBorders_; }
+  void SetEdgeBorders(TEdgeBorders value);
+  TEdgeStyle GetEdgeInner() const { return edgeInner_; }
+  void SetEdgeInner(TEdgeStyle value);
+  TEdgeStyle GetEdgeOuter() const { return edgeOuter_; }
+  void SetEdgeOuter(TEdgeStyle value);
   QMargins Edges() const;
   void EdgesChanged();
   void Paint(class QPainter& painter) const;

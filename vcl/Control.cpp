@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "vcl/Forms.h"
+#include "vcl/HintController.h"
 #include "vcl/qt/ControlHook.h"
 #include "vcl/qt/Keys.h"
 #include "vcl/qt/Text.h"
@@ -48,62 +49,97 @@ bool vcl::qt::ControlHook::eventFilter(QObject* watched, QEvent* event) {
   return control_->WidgetEvent(static_cast<QWidget*>(watched), event);
 }
 
-TControl::TControl(TComponent* AOwner)
+TControl::TControl(TComponent* AOwner, QWidget* handle)
     : TComponent(AOwner),
-      Parent([this] { return parent_; }, [this](TWinControl* const& p) { SetParent(p); }),
-      Left([this] { SettleBounds(); return GetLeft(); },
-           [this](const int& v) { SettleBounds(); SetBounds(v, GetTop(), GetWidth(), GetHeight()); }),
-      Top([this] { SettleBounds(); return GetTop(); },
-          [this](const int& v) { SettleBounds(); SetBounds(GetLeft(), v, GetWidth(), GetHeight()); }),
-      Width([this] { SettleBounds(); return GetWidth(); },
-            [this](const int& v) { SettleBounds(); SetBounds(GetLeft(), GetTop(), v, GetHeight()); }),
-      Height([this] { SettleBounds(); return GetHeight(); },
-             [this](const int& v) { SettleBounds(); SetBounds(GetLeft(), GetTop(), GetWidth(), v); }),
-      Align([this] { return align_; },
-            [this](const TAlign& v) {
-              if (align_ == v) return;
-              align_ = v;
-              if (parent_) parent_->ChildChanged(this);
-            }),
-      Visible([this] { return visible_; }, [this](const bool& v) { SetVisible(v); }),
-      Enabled([this] { return enabled_; },
-              [this](const bool& v) {
-                enabled_ = v;
-                if (widget_) widget_->setEnabled(v);
-              }),
-      Hint([this] { return hint_; },
-           [this](const AnsiString& v) {
-             hint_ = v;
-             // Screen readers read the hint as the control's description.
-             if (!widget_) return;
-             const QString text = vcl::qt::ToQString(v);
-             widget_->setAccessibleDescription(text);
-             if (HintNamesWidget()) widget_->setAccessibleName(text);
-           }),
-      ShowHint([this] { return showHint_; }, [this](const bool& v) { SetShowHint(v); }),
-      ParentShowHint([this] { return parentShowHint_; }, [this](const bool& v) { SetParentShowHint(v); }),
-      Font([this] { return font_.get(); }, nullptr),
-      ParentFont([this] { return parentFont_; }, [this](const bool& v) { SetParentFontFlag(v); }),
-      Color([this] { return color_; },
-            [this](const TColor& v) {
-              color_ = v;
-              colorSet_ = true;
-              ApplyColor();
-            }),
-      Cursor([this] { return cursor_; },
-             [this](const TCursor& v) {
-               cursor_ = v;
-               if (!widget_) return;
-               if (v == crDefault) widget_->unsetCursor();
-               else widget_->setCursor(CursorShape(v));
-             }),
+      Parent(this, &TControl::GetParent, &TControl::SetParent),
+      Left(this, &TControl::ReadLeft, &TControl::SetLeft),
+      Top(this, &TControl::ReadTop, &TControl::SetTop),
+      Width(this, &TControl::ReadWidth, &TControl::SetWidth),
+      Height(this, &TControl::ReadHeight, &TControl::SetHeight),
+      Align(this, &TControl::GetAlign, &TControl::SetAlign),
+      Visible(this, &TControl::StoredVisible, &TControl::SetVisible),
+      Enabled(this, &TControl::GetEnabled, &TControl::SetEnabled),
+      Hint(this, &TControl::GetHint, &TControl::SetHint),
+      ShowHint(this, &TControl::GetShowHint, &TControl::SetShowHint),
+      ParentShowHint(this, &TControl::GetParentShowHint, &TControl::SetParentShowHint),
+      Font(this, &TControl::GetFont, nullptr),
+      ParentFont(this, &TControl::GetParentFont, &TControl::SetParentFontFlag),
+      Color(this, &TControl::GetColor, &TControl::SetColor),
+      Cursor(this, &TControl::GetCursor, &TControl::SetCursor),
+      widget_(handle),
       font_(std::make_unique<TFont>()) {
   font_->OnChange = [this] { FontObjectChanged(); };
 }
 
+int TControl::ReadLeft() {
+  SettleBounds();
+  return GetLeft();
+}
+int TControl::ReadTop() {
+  SettleBounds();
+  return GetTop();
+}
+int TControl::ReadWidth() {
+  SettleBounds();
+  return GetWidth();
+}
+int TControl::ReadHeight() {
+  SettleBounds();
+  return GetHeight();
+}
+void TControl::SetLeft(int value) {
+  SettleBounds();
+  SetBounds(value, GetTop(), GetWidth(), GetHeight());
+}
+void TControl::SetTop(int value) {
+  SettleBounds();
+  SetBounds(GetLeft(), value, GetWidth(), GetHeight());
+}
+void TControl::SetWidth(int value) {
+  SettleBounds();
+  SetBounds(GetLeft(), GetTop(), value, GetHeight());
+}
+void TControl::SetHeight(int value) {
+  SettleBounds();
+  SetBounds(GetLeft(), GetTop(), GetWidth(), value);
+}
+
+void TControl::SetAlign(TAlign value) {
+  if (align_ == value) return;
+  align_ = value;
+  if (parent_) parent_->ChildChanged(this);
+}
+
+void TControl::SetEnabled(bool value) {
+  enabled_ = value;
+  if (widget_) widget_->setEnabled(value);
+}
+
+void TControl::SetHint(const AnsiString& value) {
+  hint_ = value;
+  // Screen readers read the hint as the control's description.
+  if (!widget_) return;
+  const QString text = vcl::qt::ToQString(value);
+  widget_->setAccessibleDescription(text);
+  if (HintNamesWidget()) widget_->setAccessibleName(text);
+}
+
+void TControl::SetColor(TColor value) {
+  color_ = value;
+  colorSet_ = true;
+  ApplyColor();
+}
+
+void TControl::SetCursor(TCursor value) {
+  cursor_ = value;
+  if (!widget_) return;
+  if (value == crDefault) widget_->unsetCursor();
+  else widget_->setCursor(CursorShape(value));
+}
+
 TControl::~TControl() {
   Unhook();
-  if (Application) Application->ControlGone(this);
+  TApplication::ControlGone(this);
   if (parent_) parent_->RemoveControl(this);
   // Without an application there is nothing left to delete widgets safely with.
   if (widget_ && QCoreApplication::instance()) delete widget_.data();
@@ -133,10 +169,6 @@ TControl* TControl::FromWidget(const QWidget* w) {
 }
 
 void TControl::SetWidget(QWidget* widget) {
-  if (widget_) {  // a subclass replaces the plain widget its base made
-    Unhook();
-    delete widget_.data();
-  }
   widget_ = widget;
   Hook(widget);
   widget->setObjectName(vcl::qt::ToQString(GetName()));
@@ -159,7 +191,7 @@ void TControl::SetName(const AnsiString& value) {
 void TControl::MarkDirty() {
   if (dirty_) return;
   dirty_ = true;
-  if (Application) Application->ControlDirty(this);
+  TApplication::QueueSync(this);
 }
 
 void TControl::SyncWidget() {
@@ -286,15 +318,15 @@ bool TControl::WidgetEvent(QWidget* w, QEvent* e) {
       const bool showHintBefore = showHint_;
       if (OnMouseMove) {
         const TShiftState shift = vcl::qt::ShiftFrom(me->modifiers(), me->buttons());
-        Application->Dispatch([&] { OnMouseMove(this, shift, p.x(), p.y()); });
+        TApplication::Dispatch([&] { OnMouseMove(this, shift, p.x(), p.y()); });
       }
-      if (Application) Application->HintMouseMove(this, showHintBefore, me->globalPosition().toPoint());
+      vcl::Hints().MouseMove(this, showHintBefore, me->globalPosition().toPoint());
       return false;
     }
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
       auto* me = static_cast<QMouseEvent*>(e);
-      if (Application) Application->CancelHint();
+      vcl::Hints().Cancel();
       TMouseButton button;
       if (!vcl::qt::MouseButtonFrom(me->button(), button)) return false;
       if (button == mbLeft) leftPressed_ = true;
@@ -302,7 +334,7 @@ bool TControl::WidgetEvent(QWidget* w, QEvent* e) {
         const QPoint p = w == widget_ ? me->position().toPoint() : w->mapTo(widget_, me->position().toPoint());
         TShiftState shift = vcl::qt::ShiftFrom(me->modifiers(), me->buttons());
         if (e->type() == QEvent::MouseButtonDblClick) shift << ssDouble;
-        Application->Dispatch([&] { OnMouseDown(this, button, shift, p.x(), p.y()); });
+        TApplication::Dispatch([&] { OnMouseDown(this, button, shift, p.x(), p.y()); });
       }
       return false;
     }
@@ -313,18 +345,18 @@ bool TControl::WidgetEvent(QWidget* w, QEvent* e) {
       const QPoint p = w == widget_ ? me->position().toPoint() : w->mapTo(widget_, me->position().toPoint());
       if (OnMouseUp) {
         const TShiftState shift = vcl::qt::ShiftFrom(me->modifiers(), me->buttons());
-        Application->Dispatch([&] { OnMouseUp(this, button, shift, p.x(), p.y()); });
+        TApplication::Dispatch([&] { OnMouseUp(this, button, shift, p.x(), p.y()); });
       }
       if (button == mbLeft) {
         const bool wasPressed = leftPressed_;
         leftPressed_ = false;
         if (wasPressed && ClickFromMouse() && widget_ && widget_->rect().contains(p))
-          Application->Dispatch([this] { Click(); });
+          TApplication::Dispatch([this] { Click(); });
       }
       return false;
     }
     case QEvent::Leave:
-      if (Application) Application->HintLeave(this);
+      vcl::Hints().Leave(this);
       return false;
     default:
       return false;

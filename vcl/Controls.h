@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "rtl/SysUtils.h"
 #include "vcl/Classes.h"
 #include "vcl/Graphics.h"
 
@@ -23,9 +24,16 @@ enum TCursor : int {
 
 namespace vcl::qt { class ControlHook; }
 
+// A call the control's state does not allow (focusing a hidden control, say).
+class EInvalidOperation : public rtl::Exception {
+ public:
+  using rtl::Exception::Exception;
+};
+
 class TControl : public TComponent {
  public:
-  explicit TControl(TComponent* AOwner);
+  // handle: the control's widget, when its kind builds it before this constructor runs.
+  explicit TControl(TComponent* AOwner, QWidget* handle = nullptr);
   ~TControl() override;
 
   // The Qt widget this control owns; its objectName is the control's Name.
@@ -64,8 +72,8 @@ class TControl : public TComponent {
   void SyncWidget();
 
  protected:
-  // Called from the subclass constructor: takes ownership and applies the stored state. It
-  // replaces the plain container widget TWinControl starts with.
+  // Called once, at the end of the most derived constructor (its overrides are in force then):
+  // takes ownership of the handle and applies the stored state.
   void SetWidget(QWidget* widget);
   // An inner widget (a view's viewport, a tab bar ...) whose mouse events count as this control's.
   void HookWidget(QWidget* inner);
@@ -103,19 +111,40 @@ class TControl : public TComponent {
   void ParentFontChanged();
   void ParentShowHintChanged(bool value);
   TColor GetColor() const { return color_; }
+  TAlign GetAlign() const { return align_; }
+  bool GetEnabled() const { return enabled_; }
+  const AnsiString& GetHint() const { return hint_; }
+  bool GetShowHint() const { return showHint_; }
+  bool GetParentShowHint() const { return parentShowHint_; }
+  TFont* GetFont() const { return font_.get(); }
+  bool GetParentFont() const { return parentFont_; }
+  TCursor GetCursor() const { return cursor_; }
   bool StoredVisible() const { return visible_; }
   void StoreVisible(bool value) { visible_ = value; }
   TWinControl* GetParent() const { return parent_; }
 
   friend class TWinControl;
   friend class TForm;
-  friend class TApplication;
   friend class vcl::qt::ControlHook;
 
  private:
+  // Left, Top, Width, Height: each read and write settles lazily kept bounds first.
+  int ReadLeft();
+  int ReadTop();
+  int ReadWidth();
+  int ReadHeight();
+  void SetLeft(int value);
+  void SetTop(int value);
+  void SetWidth(int value);
+  void SetHeight(int value);
+  void SetAlign(TAlign value);
+  void SetEnabled(bool value);
+  void SetHint(const AnsiString& value);
   void SetShowHint(bool value);
   void SetParentShowHint(bool value);
   void SetParentFontFlag(bool value);
+  void SetColor(TColor value);
+  void SetCursor(TCursor value);
   void FontObjectChanged();
   void Hook(QWidget* w);
 
@@ -142,6 +171,7 @@ class TControl : public TComponent {
 
 class TWinControl : public TControl {
  public:
+  // A plain container.
   explicit TWinControl(TComponent* AOwner);
   ~TWinControl() override;
 
@@ -152,7 +182,7 @@ class TWinControl : public TControl {
   Property<bool> TabStop;
   virtual bool CanFocus() const;
   bool Focused() const;
-  // Throws std::runtime_error when the control is hidden or disabled, as the classic one does.
+  // Throws EInvalidOperation when the control is hidden or disabled, as the classic one does.
   virtual void SetFocus();
 
   TKeyEvent OnKeyDown;
@@ -178,6 +208,10 @@ class TWinControl : public TControl {
   // starts from it. Containers and static text never take the focus.
   virtual bool TakesFocus() const { return false; }
 
+  // Kinds with a widget of their own build it first and hand it over here; their constructor
+  // then ends with SetWidget.
+  TWinControl(TComponent* AOwner, QWidget* handle);
+
   // Writes every child's geometry again (after ClientOrigin changed).
   void ApplyChildGeometry();
   void BoundsChanged() override;
@@ -190,7 +224,10 @@ class TWinControl : public TControl {
  private:
   void InsertControl(TControl* child);
   void RemoveControl(TControl* child);
+  int GetTabOrder() const;
   void SetTabOrder(int value);
+  bool GetTabStop() const;
+  void SetTabStop(bool value);
   void UpdateTabChain();
   void CollectTabChain(std::vector<QWidget*>& out) const;
 

@@ -36,28 +36,35 @@ class Cp1251Validator : public QValidator {
 }  // namespace
 
 TEdit::TEdit(TComponent* AOwner)
-    : TWinControl(AOwner),
-      Text([this] { return vcl::qt::FromQString(LineEdit()->text()); },
-           [this](const AnsiString& v) { LineEdit()->setText(vcl::qt::ToQString(v)); }),
-      CharCase([this] { return charCase_; },
-               [this](const TEditCharCase& v) {
-                 charCase_ = v;
-                 QString t = LineEdit()->text();
-                 for (QChar& c : t) c = CaseOf(c, v);
-                 if (t != LineEdit()->text()) LineEdit()->setText(t);
-               }),
-      MaxLength([this] { return maxLength_; },
-                [this](const int& v) {
-                  maxLength_ = v;
-                  LineEdit()->setMaxLength(v > 0 ? v : 32767);
-                }),
-      ReadOnly([this] { return LineEdit()->isReadOnly(); }, [this](const bool& v) { LineEdit()->setReadOnly(v); }) {
-  auto* edit = new QLineEdit;
+    : TWinControl(AOwner, new QLineEdit),
+      Text(this, &TEdit::GetText, &TEdit::SetText),
+      CharCase(this, &TEdit::GetCharCase, &TEdit::SetCharCase),
+      MaxLength(this, &TEdit::GetMaxLength, &TEdit::SetMaxLength),
+      ReadOnly(this, &TEdit::GetReadOnly, &TEdit::SetReadOnly) {
+  QLineEdit* edit = LineEdit();
   edit->setValidator(new Cp1251Validator(&charCase_, edit));
   QObject::connect(edit, &QLineEdit::textChanged, [this] {
-    if (OnChange) Application->Dispatch([this] { OnChange(this); });
+    if (OnChange) TApplication::Dispatch([this] { OnChange(this); });
   });
   SetWidget(edit);
 }
 
 QLineEdit* TEdit::LineEdit() const { return static_cast<QLineEdit*>(Widget()); }
+
+AnsiString TEdit::GetText() const { return vcl::qt::FromQString(LineEdit()->text()); }
+void TEdit::SetText(const AnsiString& value) { LineEdit()->setText(vcl::qt::ToQString(value)); }
+
+void TEdit::SetCharCase(TEditCharCase value) {
+  charCase_ = value;
+  QString t = LineEdit()->text();
+  for (QChar& c : t) c = CaseOf(c, value);
+  if (t != LineEdit()->text()) LineEdit()->setText(t);
+}
+
+void TEdit::SetMaxLength(int value) {
+  maxLength_ = value;
+  LineEdit()->setMaxLength(value > 0 ? value : 32767);
+}
+
+bool TEdit::GetReadOnly() const { return LineEdit()->isReadOnly(); }
+void TEdit::SetReadOnly(bool value) { LineEdit()->setReadOnly(value); }

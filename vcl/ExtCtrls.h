@@ -13,6 +13,10 @@ class TShape : public TControl {
   Property<TPen*> Pen;      // read-only
 
  private:
+  TShapeType GetShape() const { return shape_; }
+  void SetShape(TShapeType value);
+  TBrush* GetBrush() const { return brush_.get(); }
+  TPen* GetPen() const { return pen_.get(); }
   void Paint(class QPainter& painter) const;
   TShapeType shape_ = stRectangle;
   std::unique_ptr<TBrush> brush_;
@@ -27,5 +31,6 @@ class TImage : public TControl {
   Property<TPicture*> Picture;  // read-only
 
  private:
+  TPicture* GetPicture() const { return picture_.get(); }
   std::unique_ptr<TPicture> picture_;
 };

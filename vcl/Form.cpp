@@ -11,20 +11,16 @@
 #include "vcl/qt/Text.h"
 
 TForm::TForm(TComponent* AOwner)
-    : TWinControl(AOwner),
-      Caption([this] { return caption_; },
-              [this](const AnsiString& v) {
-                caption_ = v;
-                Widget()->setWindowTitle(vcl::qt::ToQString(v));
-              }),
-      ClientWidth([this] { return clientWidth_; }, [this](const int& v) { SetClientSize(v, clientHeight_); }),
-      ClientHeight([this] { return clientHeight_; }, [this](const int& v) { SetClientSize(clientWidth_, v); }),
-      Position([this] { return position_; }, [this](const TPosition& v) { SetPosition(v); }),
-      KeyPreview([this] { return keyPreview_; }, [this](const bool& v) { keyPreview_ = v; }),
-      Icon([this] { return icon_.get(); }, nullptr),
+    : TWinControl(AOwner, new QWidget(nullptr, Qt::Window)),
+      Caption(this, &TForm::GetCaption, &TForm::SetCaption),
+      ClientWidth(this, &TForm::GetClientWidth, &TForm::SetClientWidth),
+      ClientHeight(this, &TForm::GetClientHeight, &TForm::SetClientHeight),
+      Position(this, &TForm::GetPosition, &TForm::SetPosition),
+      KeyPreview(this, &TForm::GetKeyPreview, &TForm::SetKeyPreview),
+      Icon(this, &TForm::GetIcon, nullptr),
       icon_(std::make_unique<TIcon>()) {
   StoreVisible(false);
-  SetWidget(new QWidget(nullptr, Qt::Window));
+  SetWidget(Widget());
   icon_->OnChange = [this] { Widget()->setWindowIcon(icon_->Icon()); };
 }
 
@@ -37,6 +33,14 @@ TForm::~TForm() {
   Unhook();
   DestroyComponents();
 }
+
+void TForm::SetCaption(const AnsiString& value) {
+  caption_ = value;
+  Widget()->setWindowTitle(vcl::qt::ToQString(value));
+}
+
+void TForm::SetClientWidth(int value) { SetClientSize(value, clientHeight_); }
+void TForm::SetClientHeight(int value) { SetClientSize(clientWidth_, value); }
 
 QMargins TForm::Frame() const {
   const QWidget* w = Widget();
@@ -69,7 +73,7 @@ void TForm::SetClientSize(int w, int h) {
   clientHeight_ = h;
   ApplyGeometry();
   Realign();
-  if (OnResize && Application) Application->Dispatch([this] { OnResize(this); });
+  if (OnResize) TApplication::Dispatch([this] { OnResize(this); });
 }
 
 void TForm::ApplyGeometry() {
@@ -107,7 +111,7 @@ void TForm::SetVisible(bool value) {
     Widget()->hide();
     return;
   }
-  if (Application) Application->SyncControls();
+  TApplication::SyncControls();
   const bool first = !shownOnce_;
   const bool centre = first && position_ == poScreenCenter;
   if (first) ApplyColor();
@@ -119,7 +123,7 @@ void TForm::SetVisible(bool value) {
     position_ = poDesigned;
   }
   shownOnce_ = true;
-  if (OnShow && Application) Application->Dispatch([this] { OnShow(this); });
+  if (OnShow) TApplication::Dispatch([this] { OnShow(this); });
   // Activation may never come (offscreen, a busy window manager): then the first show counts.
   if (first) QTimer::singleShot(0, Widget(), [this] { RunActivate(); });
 }
@@ -127,7 +131,7 @@ void TForm::SetVisible(bool value) {
 void TForm::RunActivate() {
   if (activated_) return;
   activated_ = true;
-  if (OnActivate && Application) Application->Dispatch([this] { OnActivate(this); });
+  if (OnActivate) TApplication::Dispatch([this] { OnActivate(this); });
 }
 
 bool TForm::CloseQuery() {
@@ -142,7 +146,7 @@ void TForm::Close() {
   Widget()->close();
   closing_ = false;
   StoreVisible(false);
-  if (Application && Application->MainForm() == this) Application->Terminate();
+  TApplication::FormClosed(this);
 }
 
 bool TForm::WidgetEvent(QWidget* w, QEvent* e) {
@@ -163,14 +167,14 @@ bool TForm::WidgetEvent(QWidget* w, QEvent* e) {
     case QEvent::Close: {
       if (!closing_) {
         bool canClose = true;
-        if (Application) Application->Dispatch([&] { canClose = CloseQuery(); });
+        TApplication::Dispatch([&] { canClose = CloseQuery(); });
         if (!canClose) {
           e->ignore();
           return true;
         }
       }
       StoreVisible(false);
-      if (Application && Application->MainForm() == this) Application->Terminate();
+      TApplication::FormClosed(this);
       return false;
     }
     default:

@@ -11,7 +11,6 @@
 #include "vcl/Clock.h"
 #include "vcl/Controls.h"
 
-class QLabel;
 class TForm;
 
 class TIcon : public TObject {
@@ -34,15 +33,23 @@ class TApplication : public TComponent {
   // Creates the QApplication unless one exists (tests make their own).
   void Initialize();
   void Initialize(int& argc, char** argv);
-  // Creates a form owned by the application; the first one becomes MainForm.
+  // Creates a form owned by the application; the first one becomes MainForm. It runs inside the
+  // catch point: a form that fails to build (a broken start picture) shows the error box, and the
+  // run then ends at once with ExitCode 1.
   template <class T>
   void CreateForm(T*& ref) {
-    ref = new T(this);
+    if (!Dispatch([&] { ref = new T(this); })) {
+      ref = nullptr;
+      startFailed_ = true;
+      return;
+    }
     AddForm(ref);
   }
   // Shows MainForm and runs the event loop until it closes; then destroys the forms. The next
   // CreateForm starts a new run.
   void Run();
+  // The process's exit status after Run: 1 when start-up failed, else 0.
+  int ExitCode() const { return startFailed_ ? 1 : 0; }
   void Terminate();
   bool Terminated() const { return terminated_; }
 
@@ -53,39 +60,45 @@ class TApplication : public TComponent {
   Property<TIcon*> Icon;      // read-only
 
   // The one catch point between Qt and handlers: runs handler, syncs deferred widget state,
-  // shows the error box for an escaping exception. Returns false when it caught one.
-  bool Dispatch(const std::function<void()>& handler);
+  // shows the error box for an escaping exception. Returns false when it caught one. Safe without
+  // an application object (past its end): the message then goes to stderr.
+  static bool Dispatch(const std::function<void()>& handler);
   // The default error box: Critical icon, OK, title = Title, message with a full stop.
   void ShowException(const std::exception& e);
-  // Shows the exception being handled (call from inside a catch block).
-  void HandleException(TObject* Sender);
   // Writes every control's deferred state to its widget.
-  void SyncControls();
+  static void SyncControls();
+  // A form closed: the main form's closing ends the run.
+  static void FormClosed(TForm* form);
+  // A control's deferred state waits for the end of the running handler (or for the event loop,
+  // outside one); a control going away leaves the queue and the hints. Safe without an application.
+  static void QueueSync(TControl* c);
+  static void ControlGone(TControl* c);
 
   // The default Title from an executable path: no folder, cut at the first '.', the rest small.
   static AnsiString TitleFromExeName(const AnsiString& path);
   // The error box text for a CP1251 message.
   static AnsiString ErrorBoxText(const AnsiString& message);
 
-  // Hints. The clock is replaceable so tests can step time.
+  // Hints (vcl/HintController.h). The clock is replaceable so tests can step time.
   void SetClock(TClock* clock);  // null: back to real time; not owned
   bool Active() const;
   bool HintVisible() const;
   AnsiString HintWindowText() const;  // CP1251
-  TControl* HintControl() const { return hintControl_; }
+  TControl* HintControl() const;
   void CancelHint();
 
  private:
-  friend class TControl;
-  friend class TForm;
   void AddForm(TForm* form);
-  void ControlDirty(TControl* c);
-  void ControlGone(TControl* c);
-  void HintMouseMove(TControl* c, bool showHintBefore, QPoint globalPos);
-  void HintLeave(TControl* c);
-  void ShowHintNow();
-  void HideHintWindow();
-  static AnsiString HintTextFor(const TControl* c);
+  bool RunHandler(const std::function<void()>& handler);
+  void Forget(TControl* c);
+  int GetHintPause() const;
+  void SetHintPause(int value);
+  int GetHintHidePause() const;
+  void SetHintHidePause(int value);
+  AnsiString GetTitle();
+  void SetTitle(const AnsiString& value);
+  TForm* GetMainForm() const { return mainForm_; }
+  TIcon* GetIcon() const { return icon_.get(); }
 
   AnsiString title_;
   bool titleSet_ = false;
@@ -94,20 +107,11 @@ class TApplication : public TComponent {
   TForm* mainForm_ = nullptr;
   std::unique_ptr<TIcon> icon_;
   bool terminated_ = false;
+  bool startFailed_ = false;
   bool ownsQApp_ = false;
   int dispatchDepth_ = 0;
   bool syncQueued_ = false;
   std::vector<TControl*> dirty_;
-
-  std::unique_ptr<TClock> qtClock_;
-  TClock* clock_ = nullptr;
-  TControl* hintControl_ = nullptr;
-  QPoint hintPos_;
-  bool hintShown_ = false;
-  bool hintDone_ = false;
-  int restTimer_ = 0;
-  int hideTimer_ = 0;
-  QPointer<QLabel> hintWindow_;
 };
 
 extern TApplication* Application;
@@ -152,6 +156,16 @@ class TForm : public TWinControl {
   bool WidgetEvent(QWidget* w, QEvent* e) override;
 
  private:
+  const AnsiString& GetCaption() const { return caption_; }
+  void SetCaption(const AnsiString& value);
+  int GetClientWidth() const { return clientWidth_; }
+  void SetClientWidth(int value);
+  int GetClientHeight() const { return clientHeight_; }
+  void SetClientHeight(int value);
+  TPosition GetPosition() const { return position_; }
+  bool GetKeyPreview() const { return keyPreview_; }
+  void SetKeyPreview(bool value) { keyPreview_ = value; }
+  TIcon* GetIcon() const { return icon_.get(); }
   void SetClientSize(int w, int h);
   void SetPosition(TPosition p);
   void CentreOnScreen();
@@ -174,6 +188,10 @@ class TScreen : public TObject {
   TScreen();
   Property<int> Width;   // primary screen
   Property<int> Height;
+
+ private:
+  int GetWidth() const;
+  int GetHeight() const;
 };
 
 extern TScreen* Screen;

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QPainter>
 #include <QPalette>
-#include <stdexcept>
 
 #include "vcl/Jpeg.h"
 #include "vcl/qt/Text.h"
@@ -45,14 +44,39 @@ void InstallFontSubstitutes() {
 }  // namespace
 
 TFont::TFont()
-    : Name([this] { return name_; }, [this](const AnsiString& v) { name_ = v; Changed(); }),
-      Height([this] { return height_; }, [this](const int& v) { height_ = v; Changed(); }),
-      Size([this] { return (PixelSize() * 72 + 48) / 96; },
-           [this](const int& v) { height_ = -((v * 96 + 36) / 72); Changed(); }),
-      Color([this] { return color_; }, [this](const TColor& v) { color_ = v; Changed(); }),
-      Charset([this] { return charset_; }, [this](const int& v) { charset_ = v; Changed(); }),
-      Style([this] { return style_; }, [this](const unsigned& v) { style_ = v; Changed(); }),
+    : Name(this, &TFont::GetName, &TFont::SetName),
+      Height(this, &TFont::GetHeight, &TFont::SetHeight),
+      Size(this, &TFont::GetSize, &TFont::SetSize),
+      Color(this, &TFont::GetColor, &TFont::SetColor),
+      Charset(this, &TFont::GetCharset, &TFont::SetCharset),
+      Style(this, &TFont::GetStyle, &TFont::SetStyle),
       name_("MS Sans Serif") {}
+
+void TFont::SetName(const AnsiString& value) {
+  name_ = value;
+  Changed();
+}
+void TFont::SetHeight(int value) {
+  height_ = value;
+  Changed();
+}
+int TFont::GetSize() const { return (PixelSize() * 72 + 48) / 96; }
+void TFont::SetSize(int value) {
+  height_ = -((value * 96 + 36) / 72);
+  Changed();
+}
+void TFont::SetColor(TColor value) {
+  color_ = value;
+  Changed();
+}
+void TFont::SetCharset(int value) {
+  charset_ = value;
+  Changed();
+}
+void TFont::SetStyle(unsigned value) {
+  style_ = value;
+  Changed();
+}
 
 void TFont::Changed() {
   if (OnChange) OnChange();
@@ -78,21 +102,41 @@ QFont TFont::ToQFont() const {
   return f;
 }
 
-TBrush::TBrush()
-    : Color([this] { return color_; }, [this](const TColor& v) { color_ = v; if (OnChange) OnChange(); }),
-      Style([this] { return style_; }, [this](const TBrushStyle& v) { style_ = v; if (OnChange) OnChange(); }) {}
+TBrush::TBrush() : Color(this, &TBrush::GetColor, &TBrush::SetColor), Style(this, &TBrush::GetStyle, &TBrush::SetStyle) {}
+
+void TBrush::SetColor(TColor value) {
+  color_ = value;
+  if (OnChange) OnChange();
+}
+void TBrush::SetStyle(TBrushStyle value) {
+  style_ = value;
+  if (OnChange) OnChange();
+}
 
 TPen::TPen()
-    : Color([this] { return color_; }, [this](const TColor& v) { color_ = v; if (OnChange) OnChange(); }),
-      Width([this] { return width_; }, [this](const int& v) { width_ = v; if (OnChange) OnChange(); }),
-      Style([this] { return style_; }, [this](const TPenStyle& v) { style_ = v; if (OnChange) OnChange(); }) {}
+    : Color(this, &TPen::GetColor, &TPen::SetColor),
+      Width(this, &TPen::GetWidth, &TPen::SetWidth),
+      Style(this, &TPen::GetStyle, &TPen::SetStyle) {}
+
+void TPen::SetColor(TColor value) {
+  color_ = value;
+  if (OnChange) OnChange();
+}
+void TPen::SetWidth(int value) {
+  width_ = value;
+  if (OnChange) OnChange();
+}
+void TPen::SetStyle(TPenStyle value) {
+  style_ = value;
+  if (OnChange) OnChange();
+}
 
 void TGraphic::Draw(QPainter& painter, int x, int y) const {
   if (!image_.isNull()) painter.drawImage(x, y, image_);
 }
 
 TPicture::TPicture()
-    : Graphic([this] { return graphic_.get(); }, [this](TGraphic* const& g) { Assign(g); }) {}
+    : Graphic(this, &TPicture::GetGraphic, &TPicture::Assign) {}
 
 void TPicture::Assign(const TGraphic* graphic) {
   graphic_ = graphic ? graphic->Clone() : nullptr;
@@ -105,7 +149,7 @@ void TPicture::LoadFromFile(const AnsiString& fileName) {
   for (char& c : ext)
     if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
   if (ext != "jpg" && ext != "jpeg" && ext != "jpe")
-    throw std::runtime_error("Unknown picture file extension (." + ext + ")");
+    throw EInvalidGraphic("Unknown picture file extension (." + ext + ")");
   auto jpeg = std::make_unique<TJPEGImage>();
   jpeg->LoadFromFile(fileName);
   graphic_ = std::move(jpeg);

@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QImage>
 
+#include "rtl/SysUtils.h"
 #include "vcl/Classes.h"
 
 class QPainter;
@@ -74,6 +75,18 @@ class TFont : public TObject {
   std::function<void()> OnChange;
 
  private:
+  const AnsiString& GetName() const { return name_; }
+  void SetName(const AnsiString& value);
+  int GetHeight() const { return height_; }
+  void SetHeight(int value);
+  int GetSize() const;
+  void SetSize(int value);
+  TColor GetColor() const { return color_; }
+  void SetColor(TColor value);
+  int GetCharset() const { return charset_; }
+  void SetCharset(int value);
+  unsigned GetStyle() const { return style_; }
+  void SetStyle(unsigned value);
   void Changed();
   AnsiString name_;
   int height_ = -11;
@@ -92,6 +105,10 @@ class TBrush : public TObject {
   std::function<void()> OnChange;
 
  private:
+  TColor GetColor() const { return color_; }
+  void SetColor(TColor value);
+  TBrushStyle GetStyle() const { return style_; }
+  void SetStyle(TBrushStyle value);
   TColor color_ = clWhite;
   TBrushStyle style_ = bsSolid;
 };
@@ -107,9 +124,25 @@ class TPen : public TObject {
   std::function<void()> OnChange;
 
  private:
+  TColor GetColor() const { return color_; }
+  void SetColor(TColor value);
+  int GetWidth() const { return width_; }
+  void SetWidth(int value);
+  TPenStyle GetStyle() const { return style_; }
+  void SetStyle(TPenStyle value);
   TColor color_ = clBlack;
   int width_ = 1;
   TPenStyle style_ = psSolid;
+};
+
+// A file that cannot be opened, and a picture format the program does not know.
+class EFOpenError : public rtl::Exception {
+ public:
+  using rtl::Exception::Exception;
+};
+class EInvalidGraphic : public rtl::Exception {
+ public:
+  using rtl::Exception::Exception;
 };
 
 // A decoded picture; subclasses fill the image from their own format.
@@ -143,5 +176,6 @@ class TPicture : public TObject {
   std::function<void()> OnChange;
 
  private:
+  TGraphic* GetGraphic() const { return graphic_.get(); }
   std::unique_ptr<TGraphic> graphic_;
 };

@@ -99,10 +99,23 @@ class TStringGrid : public TWinControl {
   int GetColWidth(int col) const;
   void SetColWidth(int col, int width);
   void CheckCol(int col) const;
+  int GetColCount() const;
   void SetColCount(int count);
+  int GetRowCount() const;
   void SetRowCount(int count);
+  int GetFixedRows() const { return 1; }
+  void SetFixedRows(int value);
+  int GetFixedCols() const { return 0; }
+  void SetFixedCols(int value);
+  int GetDefaultRowHeight() const;
+  void SetDefaultRowHeight(int value);
+  int GetDefaultColWidth() const;
+  void SetDefaultColWidth(int value);
+  TGridOptions GetOptions() const { return options_; }
   void SetOptions(TGridOptions options);
+  TScrollStyle GetScrollBars() const { return scrollBars_; }
   void SetScrollBars(TScrollStyle style);
+  TBorderStyle GetBorderStyle() const { return borderStyle_; }
   void SetBorderStyle(TBorderStyle style);
 
   vcl::qt::GridModel* model_;

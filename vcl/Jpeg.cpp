@@ -3,7 +3,6 @@
 #include <QFile>
 #include <csetjmp>
 #include <cstdio>
-#include <stdexcept>
 #include <string>
 
 #include <jpeglib.h>
@@ -61,13 +60,13 @@ std::unique_ptr<TGraphic> TJPEGImage::Clone() const {
 
 void TJPEGImage::LoadFromFile(const AnsiString& fileName) {
   QFile file(vcl::qt::ToQString(fileName));
-  if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("Cannot open file \"" + fileName + "\"");
+  if (!file.open(QIODevice::ReadOnly)) throw EFOpenError("Cannot open file \"" + fileName + "\"");
   const QByteArray data = file.readAll();
   LoadFromMemory(data.constData(), static_cast<std::size_t>(data.size()));
 }
 
 void TJPEGImage::LoadFromMemory(const void* data, std::size_t size) {
-  if (size == 0) throw std::runtime_error("JPEG error #0: empty data");
+  if (size == 0) throw EJPEG("JPEG error #0: empty data");
   Decoder d{};
   d.cinfo.err = jpeg_std_error(&d.err.pub);
   d.err.pub.error_exit = ErrorExit;
@@ -75,6 +74,6 @@ void TJPEGImage::LoadFromMemory(const void* data, std::size_t size) {
   QImage decoded;
   const bool ok = Decode(d, static_cast<const unsigned char*>(data), static_cast<unsigned long>(size), decoded);
   jpeg_destroy_decompress(&d.cinfo);  // safe on a struct never created: it checks for its memory
-  if (!ok) throw std::runtime_error("JPEG error #" + std::to_string(d.err.pub.msg_code) + ": " + d.err.message);
+  if (!ok) throw EJPEG("JPEG error #" + std::to_string(d.err.pub.msg_code) + ": " + d.err.message);
   image_ = std::move(decoded);
 }

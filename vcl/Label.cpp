@@ -6,20 +6,8 @@
 
 TLabel::TLabel(TComponent* AOwner)
     : TControl(AOwner),
-      Caption([this] { return caption_; },
-              [this](const AnsiString& v) {
-                if (v == caption_) return;
-                caption_ = v;
-                // A loader may set the count a million times in one handler: measure once, when
-                // the size is asked for or the handler ends.
-                boundsStale_ = true;
-                MarkDirty();
-              }),
-      AutoSize([this] { return autoSize_; },
-               [this](const bool& v) {
-                 autoSize_ = v;
-                 AdjustBounds();
-               }) {
+      Caption(this, &TLabel::GetCaption, &TLabel::SetCaption),
+      AutoSize(this, &TLabel::GetAutoSize, &TLabel::SetAutoSize) {
   auto* label = new QLabel;
   label->setTextFormat(Qt::PlainText);
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -27,6 +15,20 @@ TLabel::TLabel(TComponent* AOwner)
 }
 
 QLabel* TLabel::Label() const { return static_cast<QLabel*>(Widget()); }
+
+void TLabel::SetCaption(const AnsiString& value) {
+  if (value == caption_) return;
+  caption_ = value;
+  // A loader may set the count a million times in one handler: measure once, when the size is
+  // asked for or the handler ends.
+  boundsStale_ = true;
+  MarkDirty();
+}
+
+void TLabel::SetAutoSize(bool value) {
+  autoSize_ = value;
+  AdjustBounds();
+}
 
 void TLabel::WriteDeferred() {
   Label()->setText(vcl::qt::ToQString(caption_));

@@ -13,6 +13,7 @@ TScreen screenObject;
 
 TScreen* Screen = &screenObject;
 
-TScreen::TScreen()
-    : Width([] { return PrimarySize().width(); }, nullptr),
-      Height([] { return PrimarySize().height(); }, nullptr) {}
+TScreen::TScreen() : Width(this, &TScreen::GetWidth, nullptr), Height(this, &TScreen::GetHeight, nullptr) {}
+
+int TScreen::GetWidth() const { return PrimarySize().width(); }
+int TScreen::GetHeight() const { return PrimarySize().height(); }

@@ -5,19 +5,20 @@
 
 TShape::TShape(TComponent* AOwner)
     : TControl(AOwner),
-      Shape([this] { return shape_; },
-            [this](const TShapeType& v) {
-              shape_ = v;
-              Widget()->update();
-            }),
-      Brush([this] { return brush_.get(); }, nullptr),
-      Pen([this] { return pen_.get(); }, nullptr),
+      Shape(this, &TShape::GetShape, &TShape::SetShape),
+      Brush(this, &TShape::GetBrush, nullptr),
+      Pen(this, &TShape::GetPen, nullptr),
       brush_(std::make_unique<TBrush>()),
       pen_(std::make_unique<TPen>()) {
   // Painting is already deferred by Qt: a colour set twice in a handler paints once.
   brush_->OnChange = [this] { Widget()->update(); };
   pen_->OnChange = [this] { Widget()->update(); };
   SetWidget(new vcl::qt::PaintBox([this](QPainter& p) { Paint(p); }));
+}
+
+void TShape::SetShape(TShapeType value) {
+  shape_ = value;
+  Widget()->update();
 }
 
 void TShape::Paint(QPainter& painter) const {

@@ -20,6 +20,10 @@ class TLabel : public TControl {
  private:
   void AdjustBounds();
   QLabel* Label() const;
+  const AnsiString& GetCaption() const { return caption_; }
+  void SetCaption(const AnsiString& value);
+  bool GetAutoSize() const { return autoSize_; }
+  void SetAutoSize(bool value);
   AnsiString caption_;
   bool autoSize_ = true;
   bool boundsStale_ = false;
@@ -44,6 +48,14 @@ class TEdit : public TWinControl {
 
  private:
   QLineEdit* LineEdit() const;
+  AnsiString GetText() const;
+  void SetText(const AnsiString& value);
+  TEditCharCase GetCharCase() const { return charCase_; }
+  void SetCharCase(TEditCharCase value);
+  int GetMaxLength() const { return maxLength_; }
+  void SetMaxLength(int value);
+  bool GetReadOnly() const;
+  void SetReadOnly(bool value);
   TEditCharCase charCase_ = ecNormal;
   int maxLength_ = 0;
 };
@@ -56,6 +68,10 @@ class TStaticText : public TWinControl {
   Property<TWinControl*> FocusControl;  // the control it names (its buddy); it never takes the focus itself
 
  private:
+  const AnsiString& GetCaption() const { return caption_; }
+  void SetCaption(const AnsiString& value);
+  TWinControl* GetFocusControl() const { return focusControl_; }
+  void SetFocusControl(TWinControl* value);
   AnsiString caption_;
   TWinControl* focusControl_ = nullptr;
 };

@@ -10,28 +10,20 @@ constexpr const char* IndexError = "Grid index out of range";
 }
 
 TStringGrid::TStringGrid(TComponent* AOwner)
-    : TWinControl(AOwner),
-      ColCount([this] { return model_->gridColCount(); }, [this](const int& v) { SetColCount(v); }),
-      RowCount([this] { return model_->gridRowCount(); }, [this](const int& v) { SetRowCount(v); }),
-      FixedRows([] { return 1; },
-                [](const int& v) {
-                  if (v != 1) throw EInvalidGridOperation("Only one fixed row is supported");
-                }),
-      FixedCols([] { return 0; },
-                [](const int& v) {
-                  if (v != 0) throw EInvalidGridOperation("Fixed columns are not supported");
-                }),
-      DefaultRowHeight([this] { return view_->rowHeight(); }, [this](const int& v) { view_->setRowHeight(std::max(v, 1)); }),
-      DefaultColWidth([this] { return view_->horizontalHeader()->defaultSectionSize(); },
-                      // Resets every column to the new width, as the classic grid does.
-                      [this](const int& v) { view_->horizontalHeader()->setDefaultSectionSize(std::max(v, 0)); }),
-      Options([this] { return options_; }, [this](const TGridOptions& v) { SetOptions(v); }),
-      ScrollBars([this] { return scrollBars_; }, [this](const TScrollStyle& v) { SetScrollBars(v); }),
-      BorderStyle([this] { return borderStyle_; }, [this](const TBorderStyle& v) { SetBorderStyle(v); }),
+    : TWinControl(AOwner, new vcl::qt::GridView(new vcl::qt::GridModel())),
+      ColCount(this, &TStringGrid::GetColCount, &TStringGrid::SetColCount),
+      RowCount(this, &TStringGrid::GetRowCount, &TStringGrid::SetRowCount),
+      FixedRows(this, &TStringGrid::GetFixedRows, &TStringGrid::SetFixedRows),
+      FixedCols(this, &TStringGrid::GetFixedCols, &TStringGrid::SetFixedCols),
+      DefaultRowHeight(this, &TStringGrid::GetDefaultRowHeight, &TStringGrid::SetDefaultRowHeight),
+      DefaultColWidth(this, &TStringGrid::GetDefaultColWidth, &TStringGrid::SetDefaultColWidth),
+      Options(this, &TStringGrid::GetOptions, &TStringGrid::SetOptions),
+      ScrollBars(this, &TStringGrid::GetScrollBars, &TStringGrid::SetScrollBars),
+      BorderStyle(this, &TStringGrid::GetBorderStyle, &TStringGrid::SetBorderStyle),
       Cells(this),
       ColWidths(this) {
-  model_ = new vcl::qt::GridModel();
-  view_ = new vcl::qt::GridView(model_);
+  view_ = static_cast<vcl::qt::GridView*>(Widget());
+  model_ = view_->gridModel();
   model_->setParent(view_);
   view_->horizontalHeader()->setDefaultSectionSize(64);
   model_->setGridColCount(5);
@@ -71,6 +63,24 @@ void TStringGrid::SetColWidth(int col, int width) {
   CheckCol(col);
   view_->horizontalHeader()->resizeSection(col, std::max(width, 0));
 }
+
+int TStringGrid::GetColCount() const { return model_->gridColCount(); }
+int TStringGrid::GetRowCount() const { return model_->gridRowCount(); }
+
+void TStringGrid::SetFixedRows(int value) {
+  if (value != 1) throw EInvalidGridOperation("Only one fixed row is supported");
+}
+
+void TStringGrid::SetFixedCols(int value) {
+  if (value != 0) throw EInvalidGridOperation("Fixed columns are not supported");
+}
+
+int TStringGrid::GetDefaultRowHeight() const { return view_->rowHeight(); }
+void TStringGrid::SetDefaultRowHeight(int value) { view_->setRowHeight(std::max(value, 1)); }
+
+int TStringGrid::GetDefaultColWidth() const { return view_->horizontalHeader()->defaultSectionSize(); }
+// Resets every column to the new width, as the classic grid does.
+void TStringGrid::SetDefaultColWidth(int value) { view_->horizontalHeader()->setDefaultSectionSize(std::max(value, 0)); }
 
 void TStringGrid::SetColCount(int count) {
   // Columns change at design time only: the view learns of them at once, so ColWidths can follow.

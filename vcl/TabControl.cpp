@@ -9,7 +9,7 @@
 #include "vcl/qt/Text.h"
 
 TTabStrings::TTabStrings(vcl::qt::TabStrip* strip)
-    : Count([this] { return static_cast<int>(captions_.size()); }, nullptr), Strings(this), strip_(strip) {}
+    : Count(this, &TTabStrings::GetCount, nullptr), Strings(this), strip_(strip) {}
 
 int TTabStrings::Add(const AnsiString& caption) {
   captions_.push_back(caption);
@@ -41,17 +41,22 @@ TTabStrings::StringRef& TTabStrings::StringRef::operator=(const AnsiString& text
 }
 
 TTabControl::TTabControl(TComponent* AOwner)
-    : TWinControl(AOwner),
-      Tabs([this] { return &tabs_; }, nullptr),
-      TabIndex([this] { return strip_->currentIndex(); }, [this](const int& v) { strip_->setCurrentIndex(v); }),
-      MultiLine([this] { return strip_->multiLine(); }, [this](const bool& v) { strip_->setMultiLine(v); }),
-      strip_(new vcl::qt::TabStrip()),
+    : TWinControl(AOwner, new vcl::qt::TabStrip()),
+      Tabs(this, &TTabControl::GetTabs, nullptr),
+      TabIndex(this, &TTabControl::GetTabIndex, &TTabControl::SetTabIndex),
+      MultiLine(this, &TTabControl::GetMultiLine, &TTabControl::SetMultiLine),
+      strip_(static_cast<vcl::qt::TabStrip*>(Widget())),
       tabs_(strip_) {
   QObject::connect(strip_, &vcl::qt::TabStrip::userSelected, strip_, [this] {
-    if (OnChange) Application->Dispatch([this] { OnChange(this); });
+    if (OnChange) TApplication::Dispatch([this] { OnChange(this); });
   });
   SetWidget(strip_);
 }
+
+int TTabControl::GetTabIndex() const { return strip_->currentIndex(); }
+void TTabControl::SetTabIndex(int value) { strip_->setCurrentIndex(value); }
+bool TTabControl::GetMultiLine() const { return strip_->multiLine(); }
+void TTabControl::SetMultiLine(bool value) { strip_->setMultiLine(value); }
 
 TTabControl::~TTabControl() {
   // The widget outlives this object by a moment (the base deletes it): no OnChange meanwhile.

@@ -40,6 +40,7 @@ class TTabStrings {
   const TIndexed<StringRef, TTabStrings> Strings;
 
  private:
+  int GetCount() const { return static_cast<int>(captions_.size()); }
   const AnsiString& Get(int index) const;
   void Put(int index, const AnsiString& text);
 
@@ -72,6 +73,12 @@ class TTabControl : public TWinControl {
   bool TakesFocus() const override { return true; }
 
  private:
+  TTabStrings* GetTabs() { return &tabs_; }
+  int GetTabIndex() const;
+  void SetTabIndex(int value);
+  bool GetMultiLine() const;
+  void SetMultiLine(bool value);
+
   vcl::qt::TabStrip* strip_;
   TTabStrings tabs_;
 };

@@ -5,33 +5,38 @@
 #include "vcl/qt/PaintBox.h"
 
 TToolBar::TToolBar(TComponent* AOwner)
-    : TWinControl(AOwner),
-      AutoSize([this] { return autoSize_; },
-               [this](const bool& v) {
-                 autoSize_ = v;
-                 Realign();
-               }),
-      ButtonHeight([this] { return buttonHeight_; },
-                   [this](const int& v) {
-                     buttonHeight_ = v;
-                     Realign();
-                   }),
-      EdgeBorders([this] { return edgeBorders_; },
-                  [this](const TEdgeBorders& v) {
-                    edgeBorders_ = v;
-                    EdgesChanged();
-                  }),
-      EdgeInner([this] { return edgeInner_; },
-                [this](const TEdgeStyle& v) {
-                  edgeInner_ = v;
-                  EdgesChanged();
-                }),
-      EdgeOuter([this] { return edgeOuter_; },
-                [this](const TEdgeStyle& v) {
-                  edgeOuter_ = v;
-                  EdgesChanged();
-                }) {
-  SetWidget(new vcl::qt::PaintBox([this](QPainter& p) { Paint(p); }));
+    : TWinControl(AOwner, new vcl::qt::PaintBox([this](QPainter& p) { Paint(p); })),
+      AutoSize(this, &TToolBar::GetAutoSize, &TToolBar::SetAutoSize),
+      ButtonHeight(this, &TToolBar::GetButtonHeight, &TToolBar::SetButtonHeight),
+      EdgeBorders(this, &TToolBar::GetEdgeBorders, &TToolBar::SetEdgeBorders),
+      EdgeInner(this, &TToolBar::GetEdgeInner, &TToolBar::SetEdgeInner),
+      EdgeOuter(this, &TToolBar::GetEdgeOuter, &TToolBar::SetEdgeOuter) {
+  SetWidget(Widget());
+}
+
+void TToolBar::SetAutoSize(bool value) {
+  autoSize_ = value;
+  Realign();
+}
+
+void TToolBar::SetButtonHeight(int value) {
+  buttonHeight_ = value;
+  Realign();
+}
+
+void TToolBar::SetEdgeBorders(TEdgeBorders value) {
+  edgeBorders_ = value;
+  EdgesChanged();
+}
+
+void TToolBar::SetEdgeInner(TEdgeStyle value) {
+  edgeInner_ = value;
+  EdgesChanged();
+}
+
+void TToolBar::SetEdgeOuter(TEdgeStyle value) {
+  edgeOuter_ = value;
+  EdgesChanged();
 }
 
 QMargins TToolBar::Edges() const {

@@ -3,31 +3,34 @@
 #include <QKeyEvent>
 #include <QWidget>
 #include <algorithm>
-#include <stdexcept>
 
 #include "vcl/Forms.h"
 #include "vcl/qt/Keys.h"
 
-TWinControl::TWinControl(TComponent* AOwner)
-    : TControl(AOwner),
-      TabOrder([this] {
-                 if (!GetParent()) return -1;
-                 const auto& list = GetParent()->tabList_;
-                 return int(std::find(list.begin(), list.end(), this) - list.begin());
-               },
-               [this](const int& v) { SetTabOrder(v); }),
-      TabStop([this] { return tabStopSet_ ? tabStop_ : TakesFocus(); },
-              [this](const bool& v) {
-                tabStop_ = v;
-                tabStopSet_ = true;
-                ApplyTabStop();
-              }) {
-  SetWidget(new QWidget);  // a plain container until a subclass brings its own widget
-}
+TWinControl::TWinControl(TComponent* AOwner) : TWinControl(AOwner, new QWidget) { SetWidget(Widget()); }
+
+TWinControl::TWinControl(TComponent* AOwner, QWidget* handle)
+    : TControl(AOwner, handle),
+      TabOrder(this, &TWinControl::GetTabOrder, &TWinControl::SetTabOrder),
+      TabStop(this, &TWinControl::GetTabStop, &TWinControl::SetTabStop) {}
 
 TWinControl::~TWinControl() {
   for (TControl* child : controls_) child->parent_ = nullptr;
   controls_.clear();
+}
+
+int TWinControl::GetTabOrder() const {
+  if (!GetParent()) return -1;
+  const auto& list = GetParent()->tabList_;
+  return int(std::find(list.begin(), list.end(), this) - list.begin());
+}
+
+bool TWinControl::GetTabStop() const { return tabStopSet_ ? tabStop_ : TakesFocus(); }
+
+void TWinControl::SetTabStop(bool value) {
+  tabStop_ = value;
+  tabStopSet_ = true;
+  ApplyTabStop();
 }
 
 void TWinControl::ApplyTabStop() {
@@ -95,7 +98,7 @@ bool TWinControl::Focused() const {
 }
 
 void TWinControl::SetFocus() {
-  if (!CanFocus()) throw std::runtime_error("Cannot focus a disabled or invisible window");
+  if (!CanFocus()) throw EInvalidOperation("Cannot focus a disabled or invisible window");
   if (QWidget* w = FocusWidget()) w->setFocus(Qt::OtherFocusReason);
 }
 
@@ -156,7 +159,7 @@ bool TWinControl::WidgetEvent(QWidget* w, QEvent* e) {
         const WORD original = vcl::qt::VirtualKey(ke);
         WORD key = original;
         const TShiftState shift = vcl::qt::ShiftFrom(ke->modifiers());
-        Application->Dispatch([&] { handler(this, key, shift); });
+        TApplication::Dispatch([&] { handler(this, key, shift); });
         if (key == 0 && original != 0) {  // the handler took the key
           e->accept();
           return true;
@@ -172,7 +175,7 @@ bool TWinControl::WidgetEvent(QWidget* w, QEvent* e) {
       const auto reason = static_cast<QFocusEvent*>(e)->reason();
       if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
       const TNotifyEvent& handler = e->type() == QEvent::FocusIn ? OnEnter : OnExit;
-      if (handler) Application->Dispatch([&] { handler(this); });
+      if (handler) TApplication::Dispatch([&] { handler(this); });
       return false;
     }
     default:

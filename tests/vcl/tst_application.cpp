@@ -18,6 +18,15 @@ namespace {
 
 }  // namespace
 
+// A form whose design fails half-way, as a missing start picture makes it.
+class BrokenForm : public TForm {
+ public:
+  explicit BrokenForm(TComponent* owner) : TForm(owner) {
+    new TEdit(this);
+    throw EFOpenError("Cannot open file \"start.jpg\"");
+  }
+};
+
 class tst_Application : public QObject {
   Q_OBJECT
 
@@ -92,6 +101,28 @@ class tst_Application : public QObject {
     focusedAfter = edit->Focused() && QApplication::focusWidget() == edit->Widget();
     QVERIFY(seen->seen);
     QVERIFY(focusedAfter);
+  }
+
+  // Start-up runs inside the catch point: a main form that fails to build shows the error box, and
+  // after OK the run ends at once with exit status 1. The next start-up that works is a clean run.
+  void failingStartUpShowsTheBoxAndEndsWithStatusOne() {
+    const auto seen = ExpectModalBox();
+    BrokenForm* form = nullptr;
+    Application->CreateForm(form);
+    QVERIFY(seen->seen);
+    QCOMPARE(seen->text, QString("Cannot open file \"start.jpg\""));  // ends in a quote: no full stop
+    QVERIFY(form == nullptr);
+    QVERIFY(Application->MainForm() == nullptr);
+    Application->Run();  // returns at once: no form to show
+    QCOMPARE(Application->ExitCode(), 1);
+
+    TForm* good = nullptr;
+    Application->CreateForm(good);
+    QVERIFY(Application->MainForm() == good);
+    QCOMPARE(Application->ExitCode(), 0);
+    good->OnShow = [](TObject*) { Application->Terminate(); };
+    Application->Run();
+    QCOMPARE(Application->ExitCode(), 0);
   }
 
   void handlerWithoutErrorShowsNoBox() {

@@ -176,7 +176,7 @@ class tst_Controls : public QObject {
     first->Visible = false;
     QVERIFY(!first->Focused());
     QVERIFY(!second->Focused());
-    QVERIFY_THROWS_EXCEPTION(std::runtime_error, first->SetFocus());
+    QVERIFY_THROWS_EXCEPTION(EInvalidOperation, first->SetFocus());
   }
 
   void circleFillsTheLargestCentredCircle() {

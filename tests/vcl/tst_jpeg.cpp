@@ -93,7 +93,7 @@ class tst_Jpeg : public QObject {
     try {
       jpeg.LoadFromMemory(data.constData(), std::size_t(data.size()));
       QFAIL("no exception");
-    } catch (const std::runtime_error& e) {
+    } catch (const EJPEG& e) {
       QVERIFY2(QByteArray(e.what()).startsWith("JPEG error #"), e.what());
       QVERIFY2(QByteArray(e.what()).contains(says), e.what());
     }
@@ -102,7 +102,7 @@ class tst_Jpeg : public QObject {
 
   void missingFileRaises() {
     TJPEGImage jpeg;
-    QVERIFY_THROWS_EXCEPTION(std::runtime_error, jpeg.LoadFromFile("no such file.jpg"));
+    QVERIFY_THROWS_EXCEPTION(EFOpenError, jpeg.LoadFromFile("no such file.jpg"));
   }
 
   // The picture is drawn at its natural size from the top-left corner and cut at the control.
