@@ -79,7 +79,9 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"CtrlZFirstByte", [] { Write("\x1A|1||A|||||||\r\n"); }, 0, ""},
         HostileCase{"EmptyFile", [] { Write(""); }, 0, ""},
         HostileCase{"OnlyHeadings", [] { Write("Резисторы\r\n| № п/п | Наименование |\r\n-----+-----\r\n"_cp); }, 0, ""},
-        HostileCase{"Utf8File", [] { Write("|1||МЛТ-0,25|1||||||\r\n"); }, 1, "МЛТ-0,25"_cp}),  // decoded
+        HostileCase{"Utf8File", [] { Write("|1||МЛТ-0,25|1||||||\r\n"); }, 1, "МЛТ-0,25"_cp},  // decoded
+        // The one name that differs only in case stands in (two such names: the open-failure table).
+        HostileCase{"NameDiffersOnlyInCase", [] { TempDir::Write("данные/резисторы.txt", "|1||A|||||||\r\n"); }, 1, "A"}),
     [](const auto& row) { return row.param.name; });
 
 // Noise gives whatever rows its digits make; what matters is no crash and an honest count.
