@@ -4,9 +4,11 @@
 // the values. Every fifth name, on average, holds the fragment "KT3" (Latin K and T) and no other
 // text of the file does, so `grep -c KT3` counts exactly the lines a search for it finds.
 //
-//   gen_group LINES OUT [SEED]
+//   gen_group LINES OUT [SEED [TAG]]
 //
-// The same LINES and SEED always give the same bytes.
+// The same arguments always give the same bytes. With TAG every name ends in "/TAG.N" (N the
+// running number), so that no two names of the file, nor of files with other tags, share a lookup
+// key: a list tallied against such files matches every name it takes from them.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -104,7 +106,7 @@ void Pad(std::string& out, std::size_t from, std::size_t width) {
   if (out.size() - from < width) out.append(width - (out.size() - from), ' ');
 }
 
-void DataLine(std::string& out, Rng& r, const Words& w, unsigned number, bool kt3) {
+void DataLine(std::string& out, Rng& r, const Words& w, unsigned number, bool kt3, const std::string& tag) {
   const std::string n = std::to_string(number);
   out += "| ";
   if (n.size() < 6) out.append(6 - n.size(), ' ');  // right-aligned, as the files have it
@@ -122,6 +124,12 @@ void DataLine(std::string& out, Rng& r, const Words& w, unsigned number, bool kt
   out += " | ";
   at = out.size();
   Name(out, r, w, kt3);
+  if (!tag.empty()) {
+    out += '/';
+    out += tag;
+    out += '.';
+    out += n;
+  }
   Pad(out, at, 10);
   static constexpr unsigned kNonZero[6] = {25, 85, 5, 20, 3, 10};  // Au Ag Pt Pd Ru Ta
   for (unsigned m : kNonZero) {
@@ -137,12 +145,13 @@ void DataLine(std::string& out, Rng& r, const Words& w, unsigned number, bool kt
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s LINES OUT [SEED]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s LINES OUT [SEED [TAG]]\n", argv[0]);
     return 2;
   }
   const unsigned long lines = std::strtoul(argv[1], nullptr, 10);
   const char* outPath = argv[2];
   const std::uint64_t seed = argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 20240611;
+  const std::string tag = argc > 4 ? argv[4] : "";
   Rng r(seed ^ (lines * 0x9E3779B97F4A7C15ull));
   const Words w;
 
@@ -170,7 +179,7 @@ int main(int argc, char** argv) {
     }
     const bool kt3 = r.Below(5) == 0;
     matches += kt3;
-    DataLine(buf, r, w, static_cast<unsigned>(i), kt3);
+    DataLine(buf, r, w, static_cast<unsigned>(i), kt3, tag);
     if (buf.size() > (1u << 20) - 256) {
       std::fwrite(buf.data(), 1, buf.size(), out);
       buf.clear();

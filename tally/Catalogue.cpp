@@ -104,14 +104,87 @@ Catalogue Catalogue::Load(const std::string& folder) {
 }
 
 std::vector<const Entry*> Catalogue::WithKey(std::string_view key) const {
-  if (byKey_.empty() && !entries_.empty()) {
-    for (std::size_t i = 0; i < entries_.size(); ++i) byKey_[entries_[i].Key].push_back(i);
-  }
+  IndexKeys();
   std::vector<const Entry*> out;
   const auto it = byKey_.find(key);
   if (it == byKey_.end()) return out;
   out.reserve(it->second.size());
   for (const std::size_t i : it->second) out.push_back(&entries_[i]);
+  return out;
+}
+
+void Catalogue::IndexKeys() const {
+  if (byKey_.empty() && !entries_.empty()) {
+    for (std::size_t i = 0; i < entries_.size(); ++i) byKey_[entries_[i].Key].push_back(i);
+  }
+}
+
+namespace {
+
+std::uint32_t Trigram(std::string_view s, std::size_t at) {
+  return std::uint32_t(static_cast<unsigned char>(s[at])) << 16 | std::uint32_t(static_cast<unsigned char>(s[at + 1])) << 8 |
+         std::uint32_t(static_cast<unsigned char>(s[at + 2]));
+}
+
+}  // namespace
+
+std::vector<const Entry*> Catalogue::Near(std::string_view key, std::size_t limit) const {
+  std::vector<std::size_t> hits;
+  if (key.empty() || limit == 0) return {};
+  // Keys held in `key`: each of its substrings is looked up whole.
+  IndexKeys();
+  for (std::size_t from = 0; from < key.size(); ++from)
+    for (std::size_t len = 1; from + len <= key.size(); ++len) {
+      const auto it = byKey_.find(key.substr(from, len));
+      if (it != byKey_.end()) hits.insert(hits.end(), it->second.begin(), it->second.end());
+    }
+  // Keys holding `key`, in catalogue order: the first `limit` distinct ones are all that can count.
+  std::vector<std::size_t> holding;
+  std::vector<std::string_view> seen;
+  const auto take = [&](std::size_t i) {
+    const std::string_view k = entries_[i].Key;
+    if (k.empty() || k.find(key) == std::string_view::npos) return true;
+    if (std::find(seen.begin(), seen.end(), k) == seen.end()) seen.push_back(k);
+    holding.push_back(i);
+    return seen.size() < limit;
+  };
+  if (key.size() < 3) {
+    for (std::size_t i = 0; i < entries_.size() && take(i); ++i) {}
+  } else {
+    if (byTrigram_.empty() && !entries_.empty()) {
+      for (std::size_t i = 0; i < entries_.size(); ++i) {
+        const std::string_view k = entries_[i].Key;
+        for (std::size_t at = 0; at + 3 <= k.size(); ++at) {
+          auto& list = byTrigram_[Trigram(k, at)];
+          if (list.empty() || list.back() != i) list.push_back(static_cast<std::uint32_t>(i));
+        }
+      }
+    }
+    // The rarest three bytes of the key narrow it down most.
+    const std::vector<std::uint32_t>* rarest = nullptr;
+    for (std::size_t at = 0; at + 3 <= key.size(); ++at) {
+      const auto it = byTrigram_.find(Trigram(key, at));
+      if (it == byTrigram_.end()) {
+        rarest = nullptr;
+        break;
+      }
+      if (!rarest || it->second.size() < rarest->size()) rarest = &it->second;
+    }
+    if (rarest)
+      for (const std::uint32_t i : *rarest)
+        if (!take(i)) break;
+  }
+  hits.insert(hits.end(), holding.begin(), holding.end());
+  std::sort(hits.begin(), hits.end());
+  std::vector<const Entry*> out;
+  seen.clear();
+  for (const std::size_t i : hits) {
+    const std::string_view k = entries_[i].Key;
+    if (k.empty() || std::find(seen.begin(), seen.end(), k) != seen.end()) continue;
+    seen.push_back(k);
+    out.push_back(&entries_[i]);
+    if (out.size() == limit) break;
+  }
   return out;
 }
 

@@ -70,8 +70,13 @@ class Catalogue {
   // Entries whose key is exactly `key`, in catalogue order. The first call builds an index (not
   // safe to call from two threads at once).
   std::vector<const Entry*> WithKey(std::string_view key) const;
+  // Entries whose key contains `key` or is contained in it, the first entry of each key, in
+  // catalogue order, at most `limit`. Built on indexes made at the first call, so a long list of
+  // unknown names does not scan every entry once per name.
+  std::vector<const Entry*> Near(std::string_view key, std::size_t limit) const;
 
  private:
+  void IndexKeys() const;
   std::string folder_;
   // The data lines and keys, copied into blocks that never move; entries point into them.
   std::string_view Keep(std::string_view text);
@@ -82,6 +87,8 @@ class Catalogue {
   std::vector<CatalogueWarning> warnings_;
   std::array<GroupFileState, 8> files_{};
   mutable std::unordered_map<std::string_view, std::vector<std::size_t>> byKey_;  // in catalogue order
+  // Three bytes of a key -> the entries whose key holds them, in catalogue order.
+  mutable std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> byTrigram_;
 };
 
 // Why a file could not be read, in Russian (UTF-8), from the reader's I/O error code.

@@ -59,15 +59,7 @@ Match MatchName(const Catalogue& catalogue, std::string_view cp1251Name, int gro
   if (found.empty()) {
     out.fate = Fate::Unmatched;
     out.reason = group > 0 ? "нет в группе «" + GroupCaption(group) + "»" : "нет в справочнике";
-    std::set<std::string_view> seen;
-    for (const Entry& e : catalogue.Entries()) {
-      if (e.Key.empty() || seen.count(e.Key)) continue;
-      if (e.Key.find(key) != std::string_view::npos || std::string_view(key).find(e.Key) != std::string_view::npos) {
-        seen.insert(e.Key);
-        out.suggestions.push_back(&e);
-        if (out.suggestions.size() == MaxSuggestions) break;
-      }
-    }
+    out.suggestions = catalogue.Near(key, MaxSuggestions);
     return out;
   }
 

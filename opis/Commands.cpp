@@ -1,0 +1,40 @@
+#include "Commands.h"
+
+#include <algorithm>
+
+namespace opis {
+
+InsertLines::InsertLines(ListModel* model, int row, std::vector<tally::ListLine> items)
+    : model_(model), row_(row), items_(std::move(items)) {
+  setText(items_.size() == 1 ? QStringLiteral("добавление строки")
+                             : QStringLiteral("добавление %1 строк").arg(items_.size()));
+}
+
+void InsertLines::redo() { model_->InsertItems(row_, items_); }
+void InsertLines::undo() { model_->RemoveItems(row_, int(items_.size())); }
+
+RemoveLines::RemoveLines(ListModel* model, QList<int> rows) : model_(model), rows_(std::move(rows)) {
+  std::sort(rows_.begin(), rows_.end());
+  setText(rows_.size() == 1 ? QStringLiteral("удаление строки") : QStringLiteral("удаление %1 строк").arg(rows_.size()));
+}
+
+void RemoveLines::redo() {
+  removed_.clear();
+  for (int row : rows_) removed_.push_back(model_->Item(row));
+  // From the bottom up, so the rows still to go keep their numbers.
+  for (auto it = rows_.rbegin(); it != rows_.rend(); ++it) model_->RemoveItems(*it, 1);
+}
+
+void RemoveLines::undo() {
+  for (std::size_t i = 0; i < removed_.size(); ++i) model_->InsertItems(rows_[qsizetype(i)], {removed_[i]});
+}
+
+ChangeLine::ChangeLine(ListModel* model, int row, tally::ListLine after, const QString& text)
+    : model_(model), row_(row), before_(model->Item(row)), after_(std::move(after)) {
+  setText(text);
+}
+
+void ChangeLine::redo() { model_->SetItem(row_, after_); }
+void ChangeLine::undo() { model_->SetItem(row_, before_); }
+
+}  // namespace opis

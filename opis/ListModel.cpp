@@ -1,0 +1,376 @@
+#include "ListModel.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QFont>
+#include <QMap>
+#include <algorithm>
+#include <stdexcept>
+
+#include "reference/DataFolder.h"
+#include "reference/GroupCatalogue.h"
+#include "tally/Formats.h"
+#include "tally/Key.h"
+#include "tally/Metal.h"
+#include "Text.h"
+
+namespace opis {
+
+using tally::Fate;
+
+ListModel::ListModel(QObject* parent)
+    : QAbstractTableModel(parent), catalogue_(std::make_unique<tally::Catalogue>()) {}
+
+ListModel::~ListModel() = default;
+
+std::vector<tally::ListLine> ListModel::ParseList(std::string_view bytes) {
+  std::vector<tally::ListLine> rows;
+  for (tally::ListLine& line : tally::ParseListText(bytes).Lines)
+    if (line.kind == tally::ListLine::Item || line.kind == tally::ListLine::Invalid) rows.push_back(std::move(line));
+  return rows;
+}
+
+tally::ListLine ListModel::ItemOf(const QString& name, const QString& quantity) {
+  return tally::ParseListLine(ToCp(name) + ";" + ToCp(quantity), 0);
+}
+
+DataLoad ListModel::LoadData(const QString& chosen, bool fallBack) {
+  DataLoad load;
+  std::optional<std::string> argument;
+  if (!chosen.isEmpty()) argument = QFile::encodeName(chosen).toStdString();
+  reference::DataFolder found = reference::FindDataFolder(argument);
+  if (argument && !QFileInfo(chosen).isDir()) {
+    load.problems << QStringLiteral("нет папки данных «%1»").arg(QDir::toNativeSeparators(chosen));
+    // A folder remembered from earlier may be gone: the usual lookup stands in for it.
+    if (fallBack) found = reference::FindDataFolder();
+  }
+  load.folder = found.Path.empty() ? QString() : QFileInfo(QFile::decodeName(QByteArray::fromStdString(found.Path))).absoluteFilePath();
+  const bool readable = found.Source != reference::DataFolderSource::None && QFileInfo(load.folder).isDir();
+  // The old lines point into the old catalogue: replace and recount in one reset.
+  beginResetModel();
+  catalogue_ = std::make_unique<tally::Catalogue>(readable ? tally::Catalogue::Load(found.Path) : tally::Catalogue());
+  Recount();
+  endResetModel();
+  if (found.Source == reference::DataFolderSource::None)
+    load.problems << QStringLiteral("папка «данные» не найдена: выберите её в меню «Данные»");
+  if (found.Source == reference::DataFolderSource::InstalledSample)
+    load.problems << QStringLiteral("используется установленный образец данных: цифры в нём по большей части примерные");
+  for (const tally::CatalogueWarning& w : catalogue_->Warnings()) load.problems << FromUtf8(w.Message);
+  emit Changed();
+  return load;
+}
+
+void ListModel::SetItems(std::vector<tally::ListLine> items) {
+  beginResetModel();
+  items_ = std::move(items);
+  Recount();
+  endResetModel();
+  emit Changed();
+}
+
+void ListModel::InsertItems(int row, const std::vector<tally::ListLine>& items) {
+  if (items.empty()) return;
+  beginInsertRows({}, row, row + int(items.size()) - 1);
+  items_.insert(items_.begin() + row, items.begin(), items.end());
+  Recount();
+  endInsertRows();
+  emit Changed();
+}
+
+void ListModel::RemoveItems(int row, int count) {
+  if (count <= 0) return;
+  beginRemoveRows({}, row, row + count - 1);
+  items_.erase(items_.begin() + row, items_.begin() + row + count);
+  Recount();
+  endRemoveRows();
+  emit Changed();
+}
+
+void ListModel::SetItem(int row, tally::ListLine item) {
+  items_[std::size_t(row)] = std::move(item);
+  Recount();
+  emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
+  emit Changed();
+}
+
+void ListModel::Recount() {
+  // Rows are numbered as the table shows them, so every export names the row a person sees.
+  for (std::size_t i = 0; i < items_.size(); ++i) items_[i].Line = int(i + 1);
+  result_ = tally::Tally(*catalogue_, items_);
+  Revalue();
+}
+
+void ListModel::Revalue() {
+  value_.reset();
+  valueError_.clear();
+  if (!prices_) return;
+  try {
+    value_ = tally::Value(result_.TotalG, *prices_, payable_);
+  } catch (const tally::DecimalOverflow&) {
+    // Only absurd prices get here; the totals in mass stay right, the value is said to be out of reach.
+    valueError_ = QStringLiteral("стоимость не вычислить: число слишком велико");
+  }
+}
+
+QStringList ListModel::Unwritable() const {
+  QStringList rows;
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    const tally::ListLine& line = items_[i];
+    bool writable = line.kind == tally::ListLine::Item;
+    if (writable) {
+      try {
+        tally::WriteList({{line.Name, line.Quantity, line.Group}});
+      } catch (const std::invalid_argument&) {
+        writable = false;
+      }
+    }
+    if (!writable) rows << QStringLiteral("%1: %2").arg(i + 1).arg(FromCp(line.Input.empty() ? line.Name : line.Input));
+  }
+  return rows;
+}
+
+std::string ListModel::ListText() const {
+  std::vector<tally::ListItem> out;
+  for (const tally::ListLine& line : items_) {
+    if (line.kind != tally::ListLine::Item) continue;
+    try {
+      tally::WriteList({{line.Name, line.Quantity, line.Group}});
+    } catch (const std::invalid_argument&) {
+      continue;  // Unwritable() has told the user
+    }
+    out.push_back({line.Name, line.Quantity, line.Group});
+  }
+  return tally::WriteList(out);
+}
+
+bool ListModel::LoadPrices(const QString& path, QString* error) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    *error = QStringLiteral("Не удалось открыть файл цен «%1»: %2").arg(QDir::toNativeSeparators(path), file.errorString());
+    return false;
+  }
+  const QByteArray bytes = file.readAll();
+  try {
+    prices_ = tally::ParsePrices(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+  } catch (const tally::PriceError& e) {
+    *error = QStringLiteral("Файл цен «%1» не прочитан: %2").arg(QDir::toNativeSeparators(path), FromUtf8(e.what()));
+    return false;
+  }
+  priceSource_ = QDir::toNativeSeparators(path);
+  Revalue();
+  emit Changed();
+  return true;
+}
+
+void ListModel::ClearPrices() {
+  prices_.reset();
+  priceSource_.clear();
+  Revalue();
+  emit Changed();
+}
+
+bool ListModel::SetPayable(const QString& percent, QString* error) {
+  const std::optional<tally::Decimal> p = tally::ParsePercent(ToCp(percent.trimmed()));
+  if (!p) {
+    *error = QStringLiteral("Доля к выплате — число от 0 до 100");
+    return false;
+  }
+  payable_ = *p;
+  Revalue();
+  emit Changed();
+  return true;
+}
+
+QString ListModel::PayableText() const { return Number(payable_); }
+
+std::string ListModel::Format(Output output, std::vector<std::string>* warnings) const {
+  tally::TallyOutputContext context;
+  context.DataFolder = catalogue_->Folder();
+  context.Value = value_ ? &*value_ : nullptr;
+  static constexpr tally::TallyFormat kFormats[] = {tally::TallyFormat::Csv, tally::TallyFormat::Gost,
+                                                    tally::TallyFormat::OneC, tally::TallyFormat::Json,
+                                                    tally::TallyFormat::Text};
+  return tally::FormatTally(kFormats[output], result_, context, warnings);
+}
+
+QString ListModel::CellsAsTsv(const QModelIndexList& cells) const {
+  // Rows and columns of the selection, in table order; cells not selected stay empty.
+  QMap<int, QMap<int, QString>> grid;
+  int minCol = ColumnCount, maxCol = -1;
+  for (const QModelIndex& i : cells) {
+    grid[i.row()][i.column()] = data(i, Qt::DisplayRole).toString();
+    minCol = std::min(minCol, i.column());
+    maxCol = std::max(maxCol, i.column());
+  }
+  QStringList lines;
+  for (auto row = grid.cbegin(); row != grid.cend(); ++row) {
+    QStringList fields;
+    for (int c = minCol; c <= maxCol; ++c) fields << row.value().value(c);
+    lines << fields.join(QLatin1Char('\t'));
+  }
+  return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+QString ListModel::MetalHeading(int metal) {
+  return FromUtf8(tally::Info(tally::AllMetals[std::size_t(metal)]).Column);
+}
+
+QString ListModel::MetalName(int metal) {
+  return FromUtf8(tally::Info(tally::AllMetals[std::size_t(metal)]).Russian);
+}
+
+QString ListModel::Number(const tally::Decimal& d) { return FromUtf8(d.ToString(',')); }
+
+QString ListModel::GroupName(int group) { return group >= 1 && group <= 8 ? FromUtf8(tally::GroupCaption(group)) : QString(); }
+
+QString ListModel::FateText(const tally::TallyLine& line) {
+  const tally::Match& m = line.match;
+  switch (m.fate) {
+    case Fate::Matched:
+      return line.Example ? QStringLiteral("учтена; пример: цифры примерные") : QStringLiteral("учтена");
+    case Fate::Ambiguous: {
+      QStringList groups;
+      for (const tally::Entry* e : m.candidates) groups << GroupName(e->Group);
+      groups.removeDuplicates();
+      return QStringLiteral("неоднозначна: выберите группу (%1)").arg(groups.join(QStringLiteral(", ")));
+    }
+    case Fate::Unmatched: {
+      QStringList names;
+      for (const tally::Entry* e : m.suggestions) names << FromCp(e->Name()).trimmed();
+      return names.isEmpty() ? QStringLiteral("не найдена")
+                             : QStringLiteral("не найдена; похожие: %1").arg(names.join(QStringLiteral(", ")));
+    }
+    case Fate::Invalid:
+      return QStringLiteral("ошибка: %1").arg(FromUtf8(m.reason));
+  }
+  return {};
+}
+
+int ListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(items_.size()); }
+int ListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
+
+QVariant ListModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= rowCount()) return {};
+  const tally::ListLine& item = items_[std::size_t(index.row())];
+  const tally::TallyLine& line = Line(index.row());
+  const bool matched = line.match.fate == Fate::Matched;
+  const int col = index.column();
+
+  if (role == Qt::DisplayRole || role == Qt::EditRole) {
+    if (col == NameColumn) {
+      if (role == Qt::DisplayRole && matched) return FromCp(line.match.entry->Name()).trimmed();
+      return FromCp(item.kind == tally::ListLine::Item || !item.Name.empty() ? item.Name : item.Input);
+    }
+    if (col == GroupColumn) {
+      if (line.match.entry) return GroupName(line.match.entry->Group);
+      if (item.Group) return GroupName(item.Group);
+      return {};
+    }
+    if (col == QuantityColumn) return line.Quantity ? QString::number(*line.Quantity) : QString();
+    if (col >= FirstPerPieceColumn && col < FirstLineColumn) {
+      if (!matched) return {};
+      const tally::Figure& f = line.PerPiece[std::size_t(col - FirstPerPieceColumn)];
+      return f.kind == tally::Figure::Number ? Number(f.value) : QString();
+    }
+    if (col >= FirstLineColumn && col < StatusColumn) {
+      if (!matched) return {};
+      const tally::Decimal& d = line.TotalMg[std::size_t(col - FirstLineColumn)];
+      return d.IsZero() ? QString() : Number(d);
+    }
+    if (col == StatusColumn) return FateText(line);
+  }
+  if (role == Qt::ToolTipRole) {
+    if (line.match.entry)
+      return QStringLiteral("%1 (%2)").arg(FromCp(line.match.entry->Name()).trimmed(), FromUtf8(tally::SourceOf(*line.match.entry)));
+    return FateText(line);
+  }
+  if (role == Qt::TextAlignmentRole && col >= QuantityColumn && col < StatusColumn)
+    return int(Qt::AlignRight | Qt::AlignVCenter);
+  if (role == Qt::BackgroundRole && !matched)
+    return QBrush(line.match.fate == Fate::Ambiguous ? QColor(255, 243, 205) : QColor(250, 218, 218));
+  if (role == Qt::ForegroundRole && matched && line.Example) return QBrush(QColor(110, 80, 0));
+  if (role == Qt::FontRole && matched && line.Example) {
+    QFont f;
+    f.setItalic(true);
+    return f;
+  }
+  if (role == CandidateGroupsRole && line.match.fate == Fate::Ambiguous) {
+    // Group number → how many candidates it holds; one group holding two cannot settle the line.
+    QVariantList groups;
+    QMap<int, int> count;
+    for (const tally::Entry* e : line.match.candidates) ++count[e->Group];
+    for (auto it = count.cbegin(); it != count.cend(); ++it) groups.append(QVariant(QVariantList{it.key(), it.value()}));
+    return groups;
+  }
+  return {};
+}
+
+QVariant ListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation == Qt::Vertical) return role == Qt::DisplayRole ? QVariant(section + 1) : QVariant();
+  if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
+  const bool tip = role == Qt::ToolTipRole;
+  switch (section) {
+    case NameColumn: return QStringLiteral("Наименование");
+    case GroupColumn: return QStringLiteral("Группа");
+    case QuantityColumn: return tip ? QStringLiteral("Количество, шт.") : QStringLiteral("Кол-во");
+    case StatusColumn: return QStringLiteral("Состояние");
+    default: break;
+  }
+  if (section >= FirstPerPieceColumn && section < FirstLineColumn) {
+    const int m = section - FirstPerPieceColumn;
+    return tip ? QStringLiteral("%1, мг в одной штуке").arg(MetalName(m)) : QStringLiteral("%1 мг/шт").arg(MetalHeading(m));
+  }
+  if (section >= FirstLineColumn && section < StatusColumn) {
+    const int m = section - FirstLineColumn;
+    return tip ? QStringLiteral("%1, мг во всех штуках строки").arg(MetalName(m)) : QStringLiteral("%1 мг").arg(MetalHeading(m));
+  }
+  return {};
+}
+
+Qt::ItemFlags ListModel::flags(const QModelIndex& index) const {
+  Qt::ItemFlags f = QAbstractTableModel::flags(index);
+  if (!index.isValid()) return f;
+  if (index.column() == NameColumn || index.column() == QuantityColumn) f |= Qt::ItemIsEditable;
+  if (index.column() == GroupColumn && Line(index.row()).match.fate == Fate::Ambiguous) f |= Qt::ItemIsEditable;
+  return f;
+}
+
+bool ListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (role != Qt::EditRole || !index.isValid()) return false;
+  const tally::ListLine& item = items_[std::size_t(index.row())];
+  const QString name = FromCp(item.Name.empty() ? item.Input : item.Name);
+  const QString quantity = Line(index.row()).Quantity ? QString::number(*Line(index.row()).Quantity) : QString();
+  const QString group = FromCp(item.GroupText);
+  // An edited cell makes a new list line, read by the core as if typed in a file.
+  auto lineOf = [](const QString& n, const QString& q, const QString& g) {
+    QString text = n + QLatin1Char(';') + q;
+    if (!g.isEmpty()) text += QLatin1Char(';') + g;
+    return tally::ParseListLine(ToCp(text), 0);
+  };
+  switch (index.column()) {
+    case NameColumn: {
+      const QString n = value.toString().trimmed();
+      if (n.isEmpty() || n == name) return false;
+      emit EditRequested(index.row(), lineOf(n, quantity, group), QStringLiteral("изменение наименования"));
+      return true;
+    }
+    case QuantityColumn: {
+      const QString q = value.toString().trimmed();
+      if (q == quantity) return false;
+      emit EditRequested(index.row(), lineOf(name, q, group), QStringLiteral("изменение количества"));
+      return true;
+    }
+    case GroupColumn: {
+      const int g = value.toInt();
+      if (g < 1 || g > 8 || g == item.Group) return false;
+      emit EditRequested(index.row(), lineOf(name, quantity, GroupName(g)), QStringLiteral("выбор группы"));
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+}  // namespace opis

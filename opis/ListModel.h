@@ -1,0 +1,116 @@
+#pragma once
+// The list of parts as a table: the core's list lines, their fates, figures and totals. The model
+// only presents what the core works out; every change re-runs the core's tally.
+#include <QAbstractTableModel>
+#include <QStringList>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tally/Catalogue.h"
+#include "tally/ListParse.h"
+#include "tally/Prices.h"
+#include "tally/Tally.h"
+
+namespace opis {
+
+
+struct DataLoad {
+  QString folder;      // native path in use; empty when none was found
+  QStringList problems;  // missing group files, the installed sample, a folder that is gone
+};
+
+class ListModel : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  enum Column {
+    NameColumn,
+    GroupColumn,
+    QuantityColumn,
+    FirstPerPieceColumn,
+    FirstLineColumn = FirstPerPieceColumn + 6,
+    StatusColumn = FirstLineColumn + 6,
+    ColumnCount
+  };
+  enum Output { Csv, Gost, OneC, Json, Text };
+  // The candidates' groups of an ambiguous line, for the group cell's editor.
+  static constexpr int CandidateGroupsRole = Qt::UserRole + 1;
+
+  explicit ListModel(QObject* parent = nullptr);
+  ~ListModel() override;
+
+  // The list text (file or paste, either encoding) as rows: items and invalid lines.
+  static std::vector<tally::ListLine> ParseList(std::string_view bytes);
+  // The name and quantity fields read as one list line.
+  static tally::ListLine ItemOf(const QString& name, const QString& quantity);
+
+  // Reads the catalogue of a data folder: `chosen` if given, else the usual lookup; when `chosen`
+  // is not a folder, the usual lookup if `fallBack`, else nothing.
+  DataLoad LoadData(const QString& chosen, bool fallBack = false);
+  const tally::Catalogue& Catalogue() const { return *catalogue_; }
+
+  // Edits, called by the undo commands only.
+  void SetItems(std::vector<tally::ListLine> items);
+  void InsertItems(int row, const std::vector<tally::ListLine>& items);
+  void RemoveItems(int row, int count);
+  void SetItem(int row, tally::ListLine item);
+  const tally::ListLine& Item(int row) const { return items_[std::size_t(row)]; }
+  const std::vector<tally::ListLine>& Items() const { return items_; }
+
+  const tally::TallyResult& Result() const { return result_; }
+  const tally::TallyLine& Line(int row) const { return result_.Lines[std::size_t(row)]; }
+  int LeftOutCount() const { return result_.LeftOut; }
+  // Rows that cannot be written to a list file (an invalid quantity, a name the format cannot hold).
+  QStringList Unwritable() const;
+  // The list file text of the writable rows.
+  std::string ListText() const;
+
+  bool LoadPrices(const QString& path, QString* error);
+  void ClearPrices();
+  bool SetPayable(const QString& percent, QString* error);
+  QString PayableText() const;
+  const std::optional<tally::Valuation>& Value() const { return value_; }
+  QString ValueError() const { return valueError_; }
+  bool HasPrices() const { return prices_.has_value(); }
+  QString PriceSource() const { return priceSource_; }
+
+  std::string Format(Output output, std::vector<std::string>* warnings = nullptr) const;
+  QString CellsAsTsv(const QModelIndexList& cells) const;
+
+  // Texts shared by the table, the totals and the printed report.
+  static QString MetalHeading(int metal);  // "Au"
+  static QString MetalName(int metal);     // "золото"
+  static QString Number(const tally::Decimal& d);  // decimal comma, no rounding
+  static QString FateText(const tally::TallyLine& line);
+  static QString GroupName(int group);
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+  bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+
+ signals:
+  // After every change of rows, figures, totals or prices.
+  void Changed();
+  // A cell was edited in the table: the window turns it into an undoable command.
+  void EditRequested(int row, const tally::ListLine& item, const QString& what);
+
+ private:
+  void Recount();
+  void Revalue();
+
+  std::unique_ptr<tally::Catalogue> catalogue_;
+  std::vector<tally::ListLine> items_;
+  tally::TallyResult result_;
+  std::optional<tally::PriceList> prices_;
+  QString priceSource_;
+  tally::Decimal payable_ = tally::Decimal::FromInteger(100);
+  std::optional<tally::Valuation> value_;
+  QString valueError_;
+};
+
+}  // namespace opis

@@ -1,0 +1,566 @@
+#include "OpisWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCompleter>
+#include <QCloseEvent>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QSaveFile>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTextDocument>
+#include <QUndoStack>
+#include <QVBoxLayout>
+#include <cstdio>
+
+#include "Commands.h"
+#include "ListModel.h"
+#include "Report.h"
+#include "Text.h"
+#include "Widgets.h"
+
+namespace opis {
+
+namespace {
+constexpr int kRecentMax = 8;
+const QString kTitle = QStringLiteral("Опись");
+const QString kListFilter = QStringLiteral("Описи (*.txt *.csv *.lst);;Все файлы (*)");
+}  // namespace
+
+OpisWindow::OpisWindow(const QString& dataDir, QWidget* parent) : QMainWindow(parent) {
+  setObjectName(QStringLiteral("OpisWindow"));
+  setAccessibleName(QStringLiteral("Опись драгметаллов"));
+  setAcceptDrops(true);
+  model_ = new ListModel(this);
+  undo_ = new QUndoStack(this);
+  BuildCentre();
+  BuildMenus();
+  UseDataFolder(dataDir);
+
+  connect(undo_, &QUndoStack::cleanChanged, this, [this] { RefreshTitle(); });
+  connect(model_, &ListModel::EditRequested, this, [this](int row, const tally::ListLine& line, const QString& what) {
+    undo_->push(new ChangeLine(model_, row, line, what));
+  });
+  connect(model_, &ListModel::Changed, this, [this] {
+    totals_->Show(*model_);
+    RefreshStatus();
+  });
+  totals_->Show(*model_);
+  RefreshTitle();
+
+  QSettings settings;
+  if (!restoreGeometry(settings.value(QStringLiteral("geometry")).toByteArray())) resize(1100, 640);
+  name_->setFocus();
+}
+
+OpisWindow::~OpisWindow() {
+  // An open cell editor commits while the widgets go down; no edit may reach a half-gone window.
+  disconnect(model_, nullptr, this, nullptr);
+}
+
+void OpisWindow::BuildCentre() {
+  auto* centre = new QWidget(this);
+  centre->setObjectName(QStringLiteral("Centre"));
+  auto* layout = new QVBoxLayout(centre);
+
+  auto* entry = new QHBoxLayout;
+  auto* nameLabel = new QLabel(QStringLiteral("&Наименование:"), centre);
+  name_ = new NameField(model_, centre);
+  name_->setObjectName(QStringLiteral("Name"));
+  name_->setAccessibleName(QStringLiteral("Наименование"));
+  name_->setPlaceholderText(QStringLiteral("часть наименования, например кт315"));
+  nameLabel->setBuddy(name_);
+  auto* quantityLabel = new QLabel(QStringLiteral("&Количество:"), centre);
+  quantity_ = new QLineEdit(centre);
+  quantity_->setObjectName(QStringLiteral("Quantity"));
+  quantity_->setAccessibleName(QStringLiteral("Количество"));
+  quantity_->setPlaceholderText(QStringLiteral("1"));
+  quantity_->setMaximumWidth(120);
+  quantityLabel->setBuddy(quantity_);
+  entry->addWidget(nameLabel);
+  entry->addWidget(name_, 1);
+  entry->addWidget(quantityLabel);
+  entry->addWidget(quantity_);
+  layout->addLayout(entry);
+
+  table_ = new QTableView(centre);
+  table_->setObjectName(QStringLiteral("List"));
+  table_->setAccessibleName(QStringLiteral("Опись"));
+  table_->setModel(model_);
+  table_->setItemDelegateForColumn(ListModel::GroupColumn, new GroupDelegate(table_));
+  table_->setSelectionBehavior(QAbstractItemView::SelectItems);
+  table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  table_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                          QAbstractItemView::AnyKeyPressed);
+  table_->setAlternatingRowColors(true);
+  table_->setWordWrap(false);
+  table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
+  table_->horizontalHeader()->setSectionResizeMode(ListModel::NameColumn, QHeaderView::Interactive);
+  table_->horizontalHeader()->setStretchLastSection(true);
+  table_->setColumnWidth(ListModel::NameColumn, 220);
+  table_->setColumnWidth(ListModel::GroupColumn, 200);
+  layout->addWidget(table_, 1);
+
+  auto* bottom = new QHBoxLayout;
+  totals_ = new TotalsBox(centre);
+  bottom->addWidget(totals_, 1);
+  auto* priceForm = new QFormLayout;
+  payable_ = new QLineEdit(QStringLiteral("100"), centre);
+  payable_->setObjectName(QStringLiteral("Payable"));
+  payable_->setAccessibleName(QStringLiteral("К выплате, %"));
+  payable_->setMaximumWidth(80);
+  priceForm->addRow(QStringLiteral("К &выплате, %:"), payable_);
+  bottom->addLayout(priceForm);
+  layout->addLayout(bottom);
+  setCentralWidget(centre);
+
+  dataLabel_ = new QLabel(this);
+  dataLabel_->setObjectName(QStringLiteral("DataFolder"));
+  dataLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  problemLabel_ = new QLabel(this);
+  problemLabel_->setObjectName(QStringLiteral("DataProblems"));
+  problemLabel_->setWordWrap(true);
+  leftOutLabel_ = new QLabel(this);
+  leftOutLabel_->setObjectName(QStringLiteral("LeftOut"));
+  statusBar()->addWidget(dataLabel_);
+  statusBar()->addWidget(problemLabel_, 1);
+  statusBar()->addPermanentWidget(leftOutLabel_);
+
+  setTabOrder(name_, quantity_);
+  setTabOrder(quantity_, table_);
+  setTabOrder(table_, payable_);
+
+  connect(quantity_, &QLineEdit::returnPressed, this, &OpisWindow::AddFromFields);
+  connect(name_, &QLineEdit::returnPressed, this, [this] {
+    // A name typed with its quantity ("КТ315Б 5") is added at once; else the quantity comes next.
+    if (quantity_->text().trimmed().isEmpty() && !name_->Completer()->popup()->isVisible())
+      quantity_->setFocus();
+  });
+  connect(name_, &NameField::LinesPasted, this, &OpisWindow::AddText);
+  connect(name_->Completer(), qOverload<const QString&>(&QCompleter::activated), this, [this] {
+    if (quantity_->text().trimmed().isEmpty()) quantity_->setFocus();
+  });
+  connect(payable_, &QLineEdit::editingFinished, this, [this] {
+    QString error;
+    if (!model_->SetPayable(payable_->text(), &error)) {
+      payable_->setText(model_->PayableText());
+      statusBar()->showMessage(error, 8000);
+    }
+  });
+}
+
+void OpisWindow::BuildMenus() {
+  menuBar()->setAccessibleName(QStringLiteral("Главное меню"));
+  QMenu* file = menuBar()->addMenu(QStringLiteral("&Файл"));
+  auto add = [this](QMenu* menu, const QString& text, QKeySequence key, auto slot) {
+    QAction* a = menu->addAction(text);
+    a->setShortcut(key);
+    connect(a, &QAction::triggered, this, slot);
+    return a;
+  };
+  add(file, QStringLiteral("&Новая опись"), QKeySequence::New, &OpisWindow::NewList);
+  add(file, QStringLiteral("&Открыть…"), QKeySequence::Open, &OpisWindow::OpenListDialog);
+  recentMenu_ = file->addMenu(QStringLiteral("Не&давние файлы"));
+  RebuildRecentMenu();
+  add(file, QStringLiteral("&Сохранить"), QKeySequence::Save, &OpisWindow::Save);
+  add(file, QStringLiteral("Сохранить &как…"), QKeySequence::SaveAs, &OpisWindow::SaveAsDialog);
+  file->addSeparator();
+  QMenu* exportMenu = file->addMenu(QStringLiteral("&Экспорт"));
+  add(exportMenu, QStringLiteral("&CSV для электронной таблицы…"), QKeySequence(), &OpisWindow::ExportCsv);
+  add(exportMenu, QStringLiteral("&Таблица для бухгалтерии…"), QKeySequence(), &OpisWindow::ExportGost);
+  add(exportMenu, QStringLiteral("Строка &1С в буфер обмена"), QKeySequence(), &OpisWindow::Copy1C);
+  file->addSeparator();
+  add(file, QStringLiteral("&Печать…"), QKeySequence::Print, &OpisWindow::Print);
+  add(file, QStringLiteral("Печать в &PDF…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P), &OpisWindow::PrintPdf);
+  file->addSeparator();
+  add(file, QStringLiteral("В&ыход"), QKeySequence::Quit, &QWidget::close);
+
+  QMenu* edit = menuBar()->addMenu(QStringLiteral("&Правка"));
+  QAction* undo = undo_->createUndoAction(this, QStringLiteral("&Отменить"));
+  undo->setShortcut(QKeySequence::Undo);
+  QAction* redo = undo_->createRedoAction(this, QStringLiteral("&Повторить"));
+  // Ctrl+Y too, as many people are used to it, where the platform binds only Ctrl+Shift+Z.
+  QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
+  if (!redoKeys.contains(QKeySequence(Qt::CTRL | Qt::Key_Y))) redoKeys << QKeySequence(Qt::CTRL | Qt::Key_Y);
+  redo->setShortcuts(redoKeys);
+  edit->addAction(undo);
+  edit->addAction(redo);
+  edit->addSeparator();
+  add(edit, QStringLiteral("&Копировать"), QKeySequence::Copy, &OpisWindow::CopyCells);
+  add(edit, QStringLiteral("В&ставить строки"), QKeySequence::Paste, &OpisWindow::PasteLines);
+  add(edit, QStringLiteral("&Удалить строки"), QKeySequence::Delete, &OpisWindow::DeleteLines);
+
+  QMenu* dataMenu = menuBar()->addMenu(QStringLiteral("&Данные"));
+  add(dataMenu, QStringLiteral("&Папка данных…"), QKeySequence(), &OpisWindow::ChooseDataFolder);
+  add(dataMenu, QStringLiteral("&Цены…"), QKeySequence(), &OpisWindow::LoadPrices);
+  add(dataMenu, QStringLiteral("&Без цен"), QKeySequence(), &OpisWindow::ClearPrices);
+
+  // Shortcuts of menu actions work even when the menu bar is hidden or not yet shown.
+  for (QAction* a : {undo, redo}) addAction(a);
+}
+
+void OpisWindow::UseDataFolder(const QString& explicitDir) {
+  QSettings settings;
+  const QString chosen = explicitDir.isEmpty() ? settings.value(QStringLiteral("dataFolder")).toString() : explicitDir;
+  const DataLoad load = model_->LoadData(chosen, explicitDir.isEmpty());
+  dataFolder_ = load.folder;
+  dataProblems_ = load.problems;
+  RefreshStatus();
+}
+
+void OpisWindow::RefreshStatus() {
+  dataLabel_->setText(dataFolder_.isEmpty() ? QStringLiteral("Данные: не найдены")
+                                            : QStringLiteral("Данные: %1").arg(QDir::toNativeSeparators(dataFolder_)));
+  QStringList problems = dataProblems_;
+  if (!startProblem_.isEmpty()) problems.prepend(startProblem_);
+  problemLabel_->setText(problems.join(QStringLiteral("; ")));
+  problemLabel_->setAccessibleName(problems.isEmpty() ? QString() : QStringLiteral("Предупреждения"));
+  const int left = model_->LeftOutCount();
+  leftOutLabel_->setText(left ? QStringLiteral("Не учтено строк: %1").arg(left) : QString());
+}
+
+void OpisWindow::RefreshTitle() {
+  const QString name = listPath_.isEmpty() ? QStringLiteral("Новая опись") : QFileInfo(listPath_).fileName();
+  setWindowTitle(name + QStringLiteral("[*]"));
+  setWindowModified(!undo_->isClean());
+}
+
+void OpisWindow::AddRecent(const QString& path) {
+  QSettings settings;
+  QStringList recent = settings.value(QStringLiteral("recentFiles")).toStringList();
+  const QString full = QFileInfo(path).absoluteFilePath();
+  recent.removeAll(full);
+  recent.prepend(full);
+  while (recent.size() > kRecentMax) recent.removeLast();
+  settings.setValue(QStringLiteral("recentFiles"), recent);
+  settings.setValue(QStringLiteral("lastListFolder"), QFileInfo(full).absolutePath());
+  RebuildRecentMenu();
+}
+
+void OpisWindow::RebuildRecentMenu() {
+  recentMenu_->clear();
+  const QStringList recent = QSettings().value(QStringLiteral("recentFiles")).toStringList();
+  int n = 0;
+  for (const QString& path : recent) {
+    QAction* a = recentMenu_->addAction(QStringLiteral("&%1 %2").arg(++n).arg(QDir::toNativeSeparators(path)));
+    connect(a, &QAction::triggered, this, [this, path] {
+      if (MaySpoilList()) OpenList(path);
+    });
+  }
+  recentMenu_->setEnabled(n > 0);
+}
+
+bool OpisWindow::MaySpoilList() {
+  if (undo_->isClean()) return true;
+  const QString name = listPath_.isEmpty() ? QStringLiteral("Новая опись") : QFileInfo(listPath_).fileName();
+  const auto answer = QMessageBox::question(
+      this, kTitle, QStringLiteral("Опись «%1» изменена. Сохранить изменения?").arg(name),
+      QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+  if (answer == QMessageBox::Save) return Save();
+  return answer == QMessageBox::Discard;
+}
+
+void OpisWindow::ShowFileError(const QString& text) { QMessageBox::warning(this, kTitle, text); }
+
+bool OpisWindow::OpenList(const QString& path, bool quiet) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    const QString text = QStringLiteral("Не удалось открыть файл «%1»: %2")
+                             .arg(QDir::toNativeSeparators(path), file.errorString());
+    if (quiet) {
+      startProblem_ = text;
+      RefreshStatus();
+    } else {
+      ShowFileError(text);
+    }
+    return false;
+  }
+  const QByteArray bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError) {
+    const QString text = QStringLiteral("Не удалось прочитать файл «%1»: %2")
+                             .arg(QDir::toNativeSeparators(path), file.errorString());
+    if (quiet)
+      startProblem_ = text;
+    else
+      ShowFileError(text);
+    RefreshStatus();
+    return false;
+  }
+  model_->SetItems(ListModel::ParseList(std::string_view(bytes.constData(), std::size_t(bytes.size()))));
+  undo_->clear();
+  listPath_ = QFileInfo(path).absoluteFilePath();
+  startProblem_.clear();
+  AddRecent(listPath_);
+  RefreshTitle();
+  RefreshStatus();
+  return true;
+}
+
+bool OpisWindow::WriteFileAtomically(const QString& path, const std::string& bytes, QString* error) {
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly) ||
+      file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()) || !file.commit()) {
+    *error = file.errorString();
+    file.cancelWriting();
+    return false;
+  }
+  return true;
+}
+
+bool OpisWindow::SaveListAs(const QString& path) {
+  const QStringList unwritable = model_->Unwritable();
+  if (!unwritable.isEmpty()) {
+    // A list file holds a name and a whole quantity a line; anything else would be dropped.
+    const auto answer = QMessageBox::question(
+        this, kTitle,
+        QStringLiteral("Эти строки нельзя записать в файл описи (ошибка в строке или недопустимый знак в наименовании):\n%1\n\n"
+                       "Сохранить опись без них?")
+            .arg(unwritable.join(QLatin1Char('\n'))),
+        QMessageBox::Save | QMessageBox::Cancel, QMessageBox::Cancel);
+    if (answer != QMessageBox::Save) return false;
+  }
+  QString error;
+  if (!WriteFileAtomically(path, model_->ListText(), &error)) {
+    ShowFileError(QStringLiteral("Не удалось записать файл «%1»: %2").arg(QDir::toNativeSeparators(path), error));
+    return false;
+  }
+  listPath_ = QFileInfo(path).absoluteFilePath();
+  undo_->setClean();
+  AddRecent(listPath_);
+  RefreshTitle();
+  return true;
+}
+
+void OpisWindow::NewList() {
+  if (!MaySpoilList()) return;
+  model_->SetItems({});
+  undo_->clear();
+  listPath_.clear();
+  RefreshTitle();
+  name_->setFocus();
+}
+
+void OpisWindow::OpenListDialog() {
+  if (!MaySpoilList()) return;
+  QSettings settings;
+  const QString path = QFileDialog::getOpenFileName(
+      this, QStringLiteral("Открыть опись"), settings.value(QStringLiteral("lastListFolder")).toString(), kListFilter);
+  if (!path.isEmpty()) OpenList(path);
+}
+
+bool OpisWindow::Save() { return listPath_.isEmpty() ? SaveAsDialog() : SaveListAs(listPath_); }
+
+bool OpisWindow::SaveAsDialog() {
+  QSettings settings;
+  const QString start = listPath_.isEmpty()
+                            ? QDir(settings.value(QStringLiteral("lastListFolder"), QDir::homePath()).toString())
+                                  .filePath(QStringLiteral("опись.txt"))
+                            : listPath_;
+  const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить опись"), start, kListFilter);
+  return !path.isEmpty() && SaveListAs(path);
+}
+
+void OpisWindow::AddText(const QString& text) {
+  std::vector<tally::ListLine> items = ListModel::ParseList(ToCp(text));
+  if (items.empty()) return;
+  undo_->push(new InsertLines(model_, model_->rowCount(), std::move(items)));
+  table_->scrollToBottom();
+}
+
+void OpisWindow::AddFromFields() {
+  const QString name = name_->text().trimmed();
+  if (name.isEmpty()) {
+    name_->setFocus();
+    return;
+  }
+  QString quantity = quantity_->text().trimmed();
+  if (quantity.isEmpty()) quantity = QStringLiteral("1");
+  // The fields make one list line, so the core reads it exactly as it reads a file.
+  undo_->push(new InsertLines(model_, model_->rowCount(), {ListModel::ItemOf(name, quantity)}));
+  table_->scrollToBottom();
+  name_->Completer()->popup()->hide();
+  name_->clear();
+  quantity_->clear();
+  name_->setFocus();
+}
+
+void OpisWindow::CopyCells() {
+  QWidget* focus = QApplication::focusWidget();
+  if (auto* edit = qobject_cast<QLineEdit*>(focus)) {
+    edit->copy();
+    return;
+  }
+  const QModelIndexList cells = table_->selectionModel()->selectedIndexes();
+  if (cells.isEmpty()) return;
+  QApplication::clipboard()->setText(model_->CellsAsTsv(cells));
+}
+
+void OpisWindow::PasteLines() {
+  const QString text = QApplication::clipboard()->text();
+  if (auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+      edit && !text.trimmed().contains(QLatin1Char('\n'))) {
+    edit->paste();
+    return;
+  }
+  AddText(text);
+}
+
+void OpisWindow::DeleteLines() {
+  if (auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget())) {
+    edit->del();
+    return;
+  }
+  QList<int> rows;
+  for (const QModelIndex& i : table_->selectionModel()->selectedIndexes())
+    if (!rows.contains(i.row())) rows << i.row();
+  if (rows.isEmpty() && table_->currentIndex().isValid()) rows << table_->currentIndex().row();
+  if (rows.isEmpty()) return;
+  undo_->push(new RemoveLines(model_, rows));
+}
+
+void OpisWindow::ChooseDataFolder() {
+  const QString dir = QFileDialog::getExistingDirectory(this, QStringLiteral("Папка данных"), dataFolder_);
+  if (dir.isEmpty()) return;
+  QSettings().setValue(QStringLiteral("dataFolder"), dir);
+  const DataLoad load = model_->LoadData(dir);
+  dataFolder_ = load.folder;
+  dataProblems_ = load.problems;
+  RefreshStatus();
+}
+
+void OpisWindow::LoadPrices() {
+  QSettings settings;
+  const QString path = QFileDialog::getOpenFileName(
+      this, QStringLiteral("Цены драгметаллов"), settings.value(QStringLiteral("lastPriceFolder")).toString(),
+      QStringLiteral("Цены (*.txt *.csv *.xml);;Все файлы (*)"));
+  if (path.isEmpty()) return;
+  settings.setValue(QStringLiteral("lastPriceFolder"), QFileInfo(path).absolutePath());
+  LoadPricesFrom(path);
+}
+
+bool OpisWindow::LoadPricesFrom(const QString& path) {
+  QString error;
+  if (model_->LoadPrices(path, &error)) return true;
+  ShowFileError(error);
+  return false;
+}
+
+void OpisWindow::ClearPrices() { model_->ClearPrices(); }
+
+QString OpisWindow::AskExportPath(const QString& title, const QString& filter, const QString& suffix) {
+  QSettings settings;
+  const QString base = listPath_.isEmpty() ? QStringLiteral("опись") : QFileInfo(listPath_).completeBaseName();
+  const QString start = QDir(settings.value(QStringLiteral("lastExportFolder"), QDir::homePath()).toString())
+                            .filePath(base + suffix);
+  const QString path = QFileDialog::getSaveFileName(this, title, start, filter);
+  if (!path.isEmpty()) settings.setValue(QStringLiteral("lastExportFolder"), QFileInfo(path).absolutePath());
+  return path;
+}
+
+bool OpisWindow::ExportTo(const QString& path, int output) {
+  QString error;
+  if (WriteFileAtomically(path, model_->Format(ListModel::Output(output)), &error)) {
+    statusBar()->showMessage(QStringLiteral("Записан файл «%1»").arg(QDir::toNativeSeparators(path)), 5000);
+    return true;
+  }
+  ShowFileError(QStringLiteral("Не удалось записать файл «%1»: %2").arg(QDir::toNativeSeparators(path), error));
+  return false;
+}
+
+void OpisWindow::ExportCsv() {
+  const QString path = AskExportPath(QStringLiteral("Экспорт в CSV"), QStringLiteral("CSV (*.csv)"), QStringLiteral(".csv"));
+  if (!path.isEmpty()) ExportTo(path, ListModel::Csv);
+}
+
+void OpisWindow::ExportGost() {
+  const QString path = AskExportPath(QStringLiteral("Таблица для бухгалтерии"), QStringLiteral("CSV (*.csv)"),
+                                     QStringLiteral("-бухгалтерия.csv"));
+  if (!path.isEmpty()) ExportTo(path, ListModel::Gost);
+}
+
+void OpisWindow::Copy1C() {
+  std::vector<std::string> warnings;
+  const std::string line = model_->Format(ListModel::OneC, &warnings);
+  QApplication::clipboard()->setText(FromUtf8(line).trimmed());
+  QStringList notes;
+  for (const std::string& w : warnings) notes << FromUtf8(w);
+  statusBar()->showMessage(QStringLiteral("Строка 1С скопирована в буфер обмена") +
+                               (notes.isEmpty() ? QString() : QStringLiteral("; ") + notes.join(QStringLiteral("; "))),
+                           8000);
+}
+
+void OpisWindow::Print() {
+  QPrinter printer(QPrinter::HighResolution);
+  QPrintDialog dialog(&printer, this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  QTextDocument doc;
+  doc.setHtml(ReportHtml(*model_, dataFolder_, listPath_));
+  doc.print(&printer);
+}
+
+bool OpisWindow::PrintPdfTo(const QString& path) {
+  // QPrinter writes in place; a PDF made beside the target and renamed keeps an old file whole.
+  const QString temp = path + QStringLiteral(".part");
+  {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(temp);
+    printer.setDocName(QFileInfo(path).completeBaseName());
+    QTextDocument doc;
+    doc.setHtml(ReportHtml(*model_, dataFolder_, listPath_));
+    doc.print(&printer);
+  }
+  if (QFileInfo(temp).size() > 0 &&
+      std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) == 0)
+    return true;
+  QFile::remove(temp);
+  ShowFileError(QStringLiteral("Не удалось записать файл «%1»").arg(QDir::toNativeSeparators(path)));
+  return false;
+}
+
+void OpisWindow::PrintPdf() {
+  const QString path = AskExportPath(QStringLiteral("Печать в PDF"), QStringLiteral("PDF (*.pdf)"), QStringLiteral(".pdf"));
+  if (!path.isEmpty()) PrintPdfTo(path);
+}
+
+void OpisWindow::closeEvent(QCloseEvent* e) {
+  if (!MaySpoilList()) {
+    e->ignore();
+    return;
+  }
+  QSettings().setValue(QStringLiteral("geometry"), saveGeometry());
+  e->accept();
+}
+
+void OpisWindow::dragEnterEvent(QDragEnterEvent* e) {
+  const QList<QUrl> urls = e->mimeData()->urls();
+  if (urls.size() == 1 && urls.first().isLocalFile()) e->acceptProposedAction();
+}
+
+void OpisWindow::dropEvent(QDropEvent* e) {
+  const QString path = e->mimeData()->urls().value(0).toLocalFile();
+  if (path.isEmpty()) return;
+  e->acceptProposedAction();
+  if (MaySpoilList()) OpenList(path);
+}
+
+}  // namespace opis

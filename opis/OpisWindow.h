@@ -1,0 +1,98 @@
+#pragma once
+// The опись window: a list of parts, their precious metals and the totals, on the tally core.
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QTableView;
+class QUndoStack;
+
+namespace opis {
+
+class ListModel;
+class NameField;
+class TotalsBox;
+
+class OpisWindow : public QMainWindow {
+  Q_OBJECT
+ public:
+  // dataDir: the folder given on the command line, or empty for the remembered one or the lookup.
+  explicit OpisWindow(const QString& dataDir = {}, QWidget* parent = nullptr);
+  ~OpisWindow() override;
+
+  // Opens a list without asking about unsaved changes; false (and the list unchanged) on failure.
+  // At start a failure is shown in the status area only; later it is a message box.
+  bool OpenList(const QString& path, bool quiet = false);
+  bool SaveListAs(const QString& path);
+  // Adds lines of text as a list file holds them (name, quantity, optional group), one edit.
+  void AddText(const QString& text);
+  // Export and print without asking for the file (the menu asks, then calls these).
+  bool ExportTo(const QString& path, int output);
+  bool PrintPdfTo(const QString& path);
+  // A price file (text or a saved Bank of Russia answer); on failure a message and the old prices.
+  bool LoadPricesFrom(const QString& path);
+
+  QString ListPath() const { return listPath_; }
+  QString DataFolder() const { return dataFolder_; }
+  ListModel* Model() const { return model_; }
+  QUndoStack* UndoStack() const { return undo_; }
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+  void dragEnterEvent(QDragEnterEvent* e) override;
+  void dropEvent(QDropEvent* e) override;
+
+ private:
+  void BuildMenus();
+  void BuildCentre();
+  void UseDataFolder(const QString& explicitDir);
+  void RefreshStatus();
+  void RefreshTitle();
+  void AddRecent(const QString& path);
+  void RebuildRecentMenu();
+  // True when the list may be replaced: saved, discarded, or nothing to lose.
+  bool MaySpoilList();
+  void ShowFileError(const QString& text);
+
+  void NewList();
+  void OpenListDialog();
+  bool Save();
+  bool SaveAsDialog();
+  void AddFromFields();
+  void CopyCells();
+  void PasteLines();
+  void DeleteLines();
+  void ChooseDataFolder();
+  void LoadPrices();
+  void ClearPrices();
+  void ExportCsv();
+  void ExportGost();
+  void Copy1C();
+  void Print();
+  void PrintPdf();
+  QString AskExportPath(const QString& title, const QString& filter, const QString& suffix);
+  bool WriteFileAtomically(const QString& path, const std::string& bytes, QString* error);
+
+  ListModel* model_ = nullptr;
+  QUndoStack* undo_ = nullptr;
+  QTableView* table_ = nullptr;
+  NameField* name_ = nullptr;
+  QLineEdit* quantity_ = nullptr;
+  QLineEdit* payable_ = nullptr;
+  TotalsBox* totals_ = nullptr;
+  QLabel* dataLabel_ = nullptr;
+  QLabel* problemLabel_ = nullptr;
+  QLabel* leftOutLabel_ = nullptr;
+  QMenu* recentMenu_ = nullptr;
+
+  QString dataFolder_;
+  QStringList dataProblems_;
+  QString listPath_;
+  QString startProblem_;
+};
+
+}  // namespace opis

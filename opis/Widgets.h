@@ -1,0 +1,62 @@
+#pragma once
+// Small controls of the опись window.
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QStyledItemDelegate>
+#include <vector>
+
+class QCompleter;
+class QLabel;
+class QStandardItemModel;
+
+namespace opis {
+
+class ListModel;
+
+// The name field: completion by the core's key over every group; pasting several lines hands
+// them to the window instead of squeezing them into one.
+class NameField : public QLineEdit {
+  Q_OBJECT
+ public:
+  explicit NameField(const ListModel* model, QWidget* parent = nullptr);
+  QCompleter* Completer() const { return completer_; }
+  // Refills the suggestions for the text as it stands.
+  void RefreshSuggestions();
+
+ signals:
+  void LinesPasted(const QString& text);
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
+
+ private:
+  const ListModel* model_;
+  QCompleter* completer_;
+  QStandardItemModel* suggestions_;
+};
+
+// «Итого»: one label per metal, its text read as it stands (the labels have no names of their own).
+class TotalsBox : public QGroupBox {
+  Q_OBJECT
+ public:
+  explicit TotalsBox(QWidget* parent = nullptr);
+  void Show(const ListModel& model);
+  QString MetalText(int metal) const;
+
+ private:
+  std::vector<QLabel*> metals_;
+  QLabel* value_;
+  QLabel* note_;
+};
+
+// The group cell of an ambiguous line: a list of the candidates' groups to settle it.
+class GroupDelegate : public QStyledItemDelegate {
+  Q_OBJECT
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+  void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+};
+
+}  // namespace opis

@@ -1,0 +1,393 @@
+// The опись window and its files: save and open, export, print, the unsaved-changes question,
+// files that cannot be read or written, start-up problems shown in the window.
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QDate>
+#include <QFile>
+#include <QTextDocument>
+#include <QFileDialog>
+#include <QTimer>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QSettings>
+#include <QTableView>
+#include <QTest>
+#include <QUndoStack>
+#include <QUrl>
+
+#include "Opis.h"
+#include "opis/ListModel.h"
+#include "opis/Report.h"
+#include "tally/ListParse.h"
+#include "tally/Tally.h"
+
+using opis::ListModel;
+
+namespace {
+QStringList Rows(const Opis& o) {
+  QStringList rows;
+  for (int r = 0; r < o.Rows(); ++r) {
+    QStringList cells;
+    for (int c = 0; c < ListModel::ColumnCount; ++c) cells << o.Cell(r, c);
+    rows << cells.join(QLatin1Char('|'));
+  }
+  return rows;
+}
+
+QString Here(const QString& name) { return QDir::current().absoluteFilePath(name); }
+}  // namespace
+
+class TestOpisFiles : public QObject {
+  Q_OBJECT
+ private slots:
+  void saveThenOpenGivesTheSameList();
+  void savedListIsTheCoresListFormat();
+  void csvExportReadBack();
+  void otherExportsAndPdf();
+  void twentyPartsOfTheSampleByKeyboard();
+  void pricesGiveValues();
+  void unsavedChangesQuestion();
+  void closeAsksToo();
+  void readFailureLeavesListIntact_data();
+  void readFailureLeavesListIntact();
+  void writeFailureNamesTheFile();
+  void startProblemsShownWithoutABox();
+  void rememberedDataFolder();
+  void droppedFileOpens();
+};
+
+void TestOpisFiles::saveThenOpenGivesTheSameList() {
+  Opis o;
+  o.W()->AddText(QStringLiteral("КТ315Б 12\nК10-17;3\nКТ361А;2;интегральные микросхемы\nнетакого 4\nД9Б 1\n"));
+  const QStringList before = Rows(o);
+  const QString totals = o.TotalsText();
+  QVERIFY(o.W()->isWindowModified());
+  QVERIFY(o.W()->SaveListAs(Here(QStringLiteral("опись.txt"))));
+  QVERIFY(!o.W()->isWindowModified());
+  QCOMPARE(o.W()->windowTitle(), QStringLiteral("опись.txt[*]"));
+
+  o.Restart();
+  QVERIFY(o.W()->OpenList(Here(QStringLiteral("опись.txt"))));
+  QCOMPARE(Rows(o), before);
+  QCOMPARE(o.TotalsText(), totals);
+  QVERIFY(!o.W()->isWindowModified());
+
+  // Ctrl+S writes to the same file without asking.
+  o.W()->AddText(QStringLiteral("КТ315Б 1"));
+  QVERIFY(o.W()->isWindowModified());
+  o.Shortcut(QKeySequence::Save, o.Table());
+  QVERIFY(!o.W()->isWindowModified());
+  o.Restart();
+  QVERIFY(o.W()->OpenList(Here(QStringLiteral("опись.txt"))));
+  QCOMPARE(o.Rows(), 6);
+  QCOMPARE(o.Total(0), QStringLiteral("Золото: 25,8 мг = 0,0258 г"));
+  // The file is on the recent list.
+  QCOMPARE(QSettings().value(QStringLiteral("recentFiles")).toStringList().value(0), Here(QStringLiteral("опись.txt")));
+}
+
+void TestOpisFiles::savedListIsTheCoresListFormat() {
+  Opis o;
+  o.W()->AddText(QStringLiteral("кт-315б 12\nКТ361А;2;6\n"));
+  QVERIFY(o.W()->SaveListAs(Here(QStringLiteral("a.txt"))));
+  QFile f(Here(QStringLiteral("a.txt")));
+  QVERIFY(f.open(QIODevice::ReadOnly));
+  const QByteArray bytes = f.readAll();
+  const tally::ListFile list = tally::ParseListText(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+  std::vector<std::pair<std::int64_t, int>> items;
+  for (const tally::ListLine& l : list.Lines)
+    if (l.kind == tally::ListLine::Item) items.emplace_back(l.Quantity, l.Group);
+  QCOMPARE(items, (std::vector<std::pair<std::int64_t, int>>{{12, 0}, {2, 6}}));
+}
+
+void TestOpisFiles::csvExportReadBack() {
+  Opis o;
+  o.W()->AddText(QStringLiteral("КТ315Б 10\nК10-17 4\nД9Б 2\nнетакого 1\n"));
+  QVERIFY(o.W()->ExportTo(Here(QStringLiteral("опись.csv")), ListModel::Csv));
+  const QString text = Opis::ReadCp1251(Here(QStringLiteral("опись.csv")));
+  QVERIFY2(text.contains(QStringLiteral("\r\n")), "CR LF line ends");
+  const QStringList lines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+  QVERIFY2(lines.size() >= 6, qPrintable(text));
+  QVERIFY(lines[0].contains(QStringLiteral("Наименование")));
+  auto lineWith = [&](const QString& what) {
+    for (const QString& l : lines)
+      if (l.contains(what)) return l;
+    return QString();
+  };
+  const QStringList kt = lineWith(QStringLiteral("КТ315Б")).split(QLatin1Char(';'));
+  QVERIFY(kt.contains(QStringLiteral("10")));
+  QVERIFY(kt.contains(QStringLiteral("1,5")));
+  QVERIFY(kt.contains(QStringLiteral("15")));
+  const QStringList k10 = lineWith(QStringLiteral("К10-17")).split(QLatin1Char(';'));
+  QVERIFY(k10.contains(QStringLiteral("2,25")));
+  QVERIFY(k10.contains(QStringLiteral("9")));
+  QVERIFY(lineWith(QStringLiteral("Д9Б")).contains(QStringLiteral("пример")));
+  // Totals in mg: gold 15 + 0,6; silver 9; palladium 2.
+  const QString totals = lineWith(QStringLiteral("15,6"));
+  QVERIFY2(!totals.isEmpty(), qPrintable(text));
+  QVERIFY(totals.split(QLatin1Char(';')).contains(QStringLiteral("9")));
+  QVERIFY(!lineWith(QStringLiteral("0,0156")).isEmpty());  // and in grams
+}
+
+void TestOpisFiles::otherExportsAndPdf() {
+  Opis o;
+  o.W()->AddText(QStringLiteral("КТ315Б 10\nК10-17 4\n"));
+  {
+    // The printed report: date, data folder, lines, totals, and what was left out, examples marked.
+    Opis withMore;
+    withMore.W()->AddText(QStringLiteral("КТ315Б 10\nД9Б 2\nнетакого 1\n"));
+    QTextDocument doc;
+    doc.setHtml(opis::ReportHtml(*withMore.W()->Model(), withMore.W()->DataFolder(), QString()));
+    const QString text = doc.toPlainText();
+    for (const QString& part : {QStringLiteral("Дата: %1").arg(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))),
+                                QStringLiteral("Данные: %1").arg(QDir::toNativeSeparators(withMore.W()->DataFolder())),
+                                QStringLiteral("КТ315Б"), QStringLiteral("Д9Б (пример)"), QStringLiteral("Итого, мг"),
+                                QStringLiteral("15,6"), QStringLiteral("Итого, г"), QStringLiteral("0,0156"),
+                                QStringLiteral("Не учтены в итоге (1)"), QStringLiteral("3. нетакого 1 — не найдена"),
+                                QStringLiteral("примерные цифры")})
+      QVERIFY2(text.contains(part), qPrintable(part + QStringLiteral(" not in:\n") + text));
+  }
+  QVERIFY(o.W()->ExportTo(Here(QStringLiteral("б.csv")), ListModel::Gost));
+  const QString gost = Opis::ReadCp1251(Here(QStringLiteral("б.csv")));
+  QVERIFY2(gost.contains(QStringLiteral("КТ315Б")) && gost.contains(QStringLiteral("0,015")), qPrintable(gost));
+
+  QApplication::clipboard()->clear();
+  for (QAction* a : o.W()->findChildren<QAction*>())
+    if (a->text() == QStringLiteral("Строка &1С в буфер обмена")) a->trigger();
+  QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("&Зл0,015;Ср0,009;Пд0,002&"));
+
+  QVERIFY(o.W()->PrintPdfTo(Here(QStringLiteral("опись.pdf"))));
+  QFile pdf(Here(QStringLiteral("опись.pdf")));
+  QVERIFY(pdf.open(QIODevice::ReadOnly));
+  QCOMPARE(pdf.read(5), QByteArray("%PDF-"));
+  QVERIFY(!QFile::exists(Here(QStringLiteral("опись.pdf.part"))));
+}
+
+void TestOpisFiles::twentyPartsOfTheSampleByKeyboard() {
+  Opis o(false, QString());
+  QDir().mkdir(QStringLiteral("данные"));
+  const QDir sample(QStringLiteral(SAMPLE_DIR "/данные"));
+  for (const QString& f : sample.entryList(QDir::Files)) QVERIFY(QFile::copy(sample.filePath(f), QStringLiteral("данные/") + f));
+  o.Restart();
+  const QStringList parts = {
+      QStringLiteral("кт602а"), QStringLiteral("д242б"), QStringLiteral("д231"), QStringLiteral("д203г"),
+      QStringLiteral("д245б"), QStringLiteral("д246а"), QStringLiteral("д247б"), QStringLiteral("1нт251"),
+      QStringLiteral("кт805а"), QStringLiteral("кт818г"), QStringLiteral("кт827а"), QStringLiteral("к10-17"),
+      QStringLiteral("км5"), QStringLiteral("к50-3б"), QStringLiteral("млт-0,25"), QStringLiteral("с2-33"),
+      QStringLiteral("рэс-10"), QStringLiteral("6н1п"), QStringLiteral("гу-50"), QStringLiteral("к140уд7")};
+  for (int i = 0; i < parts.size(); ++i) o.AddByKeyboard(parts[i], QString::number(i + 1));
+  QCOMPARE(o.Rows(), 20);
+  for (int r = 0; r < 20; ++r) QVERIFY2(o.Status(r).startsWith(QStringLiteral("учтена")), qPrintable(o.Status(r)));
+
+  // Ctrl+S on a new list asks for the file in the real dialog.
+  const QString path = Here(QStringLiteral("двадцать.txt"));
+  QTimer::singleShot(0, [path] {
+    if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+      dialog->selectFile(path);
+      static_cast<QDialog*>(dialog)->accept();  // QFileDialog::accept, which checks the name
+    }
+  });
+  o.Shortcut(QKeySequence::Save, o.NameField());
+  QVERIFY(QFile::exists(path));
+  QCOMPARE(o.W()->ListPath(), path);
+
+  // The saved file, read the way the command line reads it, gives the window's totals.
+  const tally::Catalogue catalogue = tally::Catalogue::Load("данные");
+  const tally::TallyResult cli = tally::Tally(catalogue, tally::ReadListFile(QFile::encodeName(path).toStdString()).Lines);
+  QCOMPARE(cli.LeftOut, 0);
+  for (int m = 0; m < 6; ++m) {
+    const QString expected = QStringLiteral("%1 мг = %2 г")
+                                 .arg(QString::fromStdString(cli.TotalMg[std::size_t(m)].ToString(',')),
+                                      QString::fromStdString(cli.TotalG[std::size_t(m)].ToString(',')));
+    QVERIFY2(o.Total(m).endsWith(expected), qPrintable(o.Total(m) + QStringLiteral(" / ") + expected));
+  }
+  QVERIFY(!cli.TotalMg[0].IsZero());
+
+  const QStringList shown = Rows(o);
+  o.Restart();
+  QVERIFY(o.W()->OpenList(path));
+  QCOMPARE(Rows(o), shown);
+  QVERIFY(o.W()->PrintPdfTo(Here(QStringLiteral("двадцать.pdf"))));
+  QVERIFY(o.W()->ExportTo(Here(QStringLiteral("двадцать.csv")), ListModel::Csv));
+  QVERIFY(Opis::ReadCp1251(Here(QStringLiteral("двадцать.csv"))).contains(QStringLiteral("Д242Б")));
+}
+
+void TestOpisFiles::pricesGiveValues() {
+  Opis o;
+  o.W()->AddText(QStringLiteral("КТ315Б 1000\nК10-17 100\n"));
+  QVERIFY(o.TotalsText().contains(QStringLiteral("цены не загружены")));
+  // A saved Bank of Russia answer: the latest date per metal counts.
+  TempDir::Write("цены.xml",
+                 "<?xml version=\"1.0\" encoding=\"windows-1251\"?>"
+                 "<Metall FromDate=\"20261201\" ToDate=\"20261202\" name=\"Precious metals quotations\">"
+                 "<Record Date=\"01.12.2026\" Code=\"1\"><Buy>5000,00</Buy><Sell>5100,00</Sell></Record>"
+                 "<Record Date=\"02.12.2026\" Code=\"1\"><Buy>6000,00</Buy><Sell>6100,00</Sell></Record>"
+                 "<Record Date=\"02.12.2026\" Code=\"2\"><Buy>60,50</Buy><Sell>61,00</Sell></Record>"
+                 "</Metall>");
+  QVERIFY(o.W()->LoadPricesFrom(Here(QStringLiteral("цены.xml"))));
+  QCOMPARE(o.Total(0), QStringLiteral("Золото: 1500 мг = 1,5 г; 9000,00 ₽"));
+  QCOMPARE(o.Total(1), QStringLiteral("Серебро: 225 мг = 0,225 г; 13,61 ₽"));
+  QVERIFY2(o.TotalsText().contains(QStringLiteral("Стоимость всего: 9013,61 ₽ (к выплате 100 %, цены на 2026-12-02)")),
+           qPrintable(o.TotalsText()));
+
+  auto* payable = o.W()->findChild<QLineEdit*>(QStringLiteral("Payable"));
+  payable->setFocus();
+  payable->selectAll();
+  Opis::Type(payable, QStringLiteral("50"));
+  QTest::keyClick(payable, Qt::Key_Return);
+  QCOMPARE(o.Total(1), QStringLiteral("Серебро: 225 мг = 0,225 г; 6,81 ₽"));
+  QVERIFY(o.TotalsText().contains(QStringLiteral("Стоимость всего: 4506,81 ₽ (к выплате 50 %")));
+
+  // A file that is no price list: a message naming it, and the prices stay.
+  TempDir::Write("не цены.txt", "золото;много\n");
+  auto box = Opis::Answer(QMessageBox::Ok);
+  QVERIFY(!o.W()->LoadPricesFrom(Here(QStringLiteral("не цены.txt"))));
+  QVERIFY(box->seen);
+  QVERIFY(box->text.contains(QDir::toNativeSeparators(Here(QStringLiteral("не цены.txt")))));
+  QCOMPARE(o.Total(1), QStringLiteral("Серебро: 225 мг = 0,225 г; 6,81 ₽"));
+}
+
+void TestOpisFiles::unsavedChangesQuestion() {
+  Opis o;
+  o.W()->AddText(QStringLiteral("КТ315Б 10"));
+  auto box = Opis::Answer(QMessageBox::Cancel);
+  o.Shortcut(QKeySequence::New, o.Table());
+  QVERIFY(box->seen);
+  QVERIFY2(box->text.contains(QStringLiteral("Сохранить изменения")), qPrintable(box->text));
+  QCOMPARE(o.Rows(), 1);
+  QVERIFY(o.W()->isWindowModified());
+
+  box = Opis::Answer(QMessageBox::Discard);
+  o.Shortcut(QKeySequence::New, o.Table());
+  QVERIFY(box->seen);
+  QCOMPARE(o.Rows(), 0);
+  QVERIFY(!o.W()->isWindowModified());
+
+  // Nothing to lose: no question.
+  box = Opis::Answer(QMessageBox::Cancel);
+  o.Shortcut(QKeySequence::New, o.Table());
+  QCoreApplication::processEvents();
+  QVERIFY(!box->seen);
+
+  // "Save" writes the list first, then the new one opens.
+  QVERIFY(o.W()->SaveListAs(Here(QStringLiteral("x.txt"))));
+  o.W()->AddText(QStringLiteral("К10-17 2"));
+  box = Opis::Answer(QMessageBox::Save);
+  o.Shortcut(QKeySequence::New, o.Table());
+  QVERIFY(box->seen);
+  QCOMPARE(o.Rows(), 0);
+  QVERIFY(o.W()->OpenList(Here(QStringLiteral("x.txt"))));
+  QCOMPARE(o.Rows(), 1);
+}
+
+void TestOpisFiles::closeAsksToo() {
+  Opis o;
+  o.W()->AddText(QStringLiteral("КТ315Б 10"));
+  auto box = Opis::Answer(QMessageBox::Cancel);
+  QVERIFY(!o.W()->close());
+  QVERIFY(box->seen);
+  QVERIFY(o.W()->isVisible());
+  box = Opis::Answer(QMessageBox::Discard);
+  QVERIFY(o.W()->close());
+  QVERIFY(box->seen);
+}
+
+void TestOpisFiles::readFailureLeavesListIntact_data() {
+  QTest::addColumn<QString>("path");
+  QTest::newRow("missing file") << QStringLiteral("нет-такого.txt");
+  QTest::newRow("a folder") << QStringLiteral("папка");
+  QTest::newRow("missing folder") << QStringLiteral("нет-папки/опись.txt");
+}
+
+void TestOpisFiles::readFailureLeavesListIntact() {
+  QFETCH(QString, path);
+  Opis o;
+  QDir().mkdir(QStringLiteral("папка"));
+  o.W()->AddText(QStringLiteral("КТ315Б 10\nК10-17 4"));
+  const QStringList before = Rows(o);
+  auto box = Opis::Answer(QMessageBox::Ok);
+  QVERIFY(!o.W()->OpenList(Here(path)));
+  QVERIFY(box->seen);
+  QCOMPARE(box->icon, QMessageBox::Warning);
+  QVERIFY2(box->text.contains(QDir::toNativeSeparators(Here(path))), qPrintable(box->text));
+  QCOMPARE(Rows(o), before);
+  QVERIFY(o.W()->isWindowModified());
+  QVERIFY(o.W()->ListPath().isEmpty());
+  o.Shortcut(QKeySequence::Undo, o.Table());
+  QCOMPARE(o.Rows(), 0);  // the undo history survived too
+}
+
+void TestOpisFiles::writeFailureNamesTheFile() {
+  Opis o;
+  o.W()->AddText(QStringLiteral("КТ315Б 10"));
+  auto box = Opis::Answer(QMessageBox::Ok);
+  QVERIFY(!o.W()->SaveListAs(Here(QStringLiteral("нет-папки/опись.txt"))));
+  QVERIFY(box->seen);
+  QVERIFY(box->text.contains(QStringLiteral("нет-папки")));
+  QVERIFY(o.W()->isWindowModified());
+  QVERIFY(o.W()->ListPath().isEmpty());
+
+  // A failed export leaves the file that was there as it was.
+  TempDir::Write("old.csv", "old");
+  QVERIFY(QDir().mkdir(QStringLiteral("old.csv.d")));
+  box = Opis::Answer(QMessageBox::Ok);
+  QVERIFY(!o.W()->ExportTo(Here(QStringLiteral("old.csv.d")), ListModel::Csv));
+  QVERIFY(box->seen);
+  QVERIFY(box->text.contains(QStringLiteral("old.csv.d")));
+  QCOMPARE(Opis::ReadCp1251(Here(QStringLiteral("old.csv"))), QStringLiteral("old"));
+}
+
+void TestOpisFiles::startProblemsShownWithoutABox() {
+  {
+    Opis o(true, QStringLiteral("нет-папки"));
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY2(o.StatusBarText().contains(QStringLiteral("нет папки данных «нет-папки»")), qPrintable(o.StatusBarText()));
+  }
+  {
+    // A group file missing, and a list that cannot be read at start: said in the status area.
+    Opis o;
+    QFile::remove(QStringLiteral("данные/Резисторы.txt"));
+    o.Restart();
+    QVERIFY(o.W()->DataFolder().endsWith(QStringLiteral("данные")));
+    QVERIFY2(o.StatusBarText().contains(QStringLiteral("Резисторы")), qPrintable(o.StatusBarText()));
+    QVERIFY(!o.W()->OpenList(Here(QStringLiteral("нет.txt")), true));
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(o.StatusBarText().contains(QStringLiteral("нет.txt")));
+  }
+}
+
+void TestOpisFiles::rememberedDataFolder() {
+  Opis o;
+  QVERIFY(QDir().rename(QStringLiteral("данные"), QStringLiteral("другие")));
+  QSettings().setValue(QStringLiteral("dataFolder"), Here(QStringLiteral("другие")));
+  o.Restart(QString());
+  QCOMPARE(o.W()->DataFolder(), Here(QStringLiteral("другие")));
+  QVERIFY(o.StatusBarText().contains(QDir::toNativeSeparators(Here(QStringLiteral("другие")))));
+  o.W()->AddText(QStringLiteral("КТ315Б 2"));
+  QCOMPARE(o.Status(0), QStringLiteral("учтена"));
+  // --data wins over the remembered folder.
+  QVERIFY(QDir().mkdir(QStringLiteral("пусто")));
+  o.Restart(QStringLiteral("пусто"));
+  QVERIFY(o.W()->DataFolder().endsWith(QStringLiteral("пусто")));
+}
+
+void TestOpisFiles::droppedFileOpens() {
+  Opis o;
+  TempDir::Write("брошен.txt", "\xEF\xBB\xBF" "КТ315Б;7\n");
+  auto* mime = new QMimeData;
+  mime->setUrls({QUrl::fromLocalFile(Here(QStringLiteral("брошен.txt")))});
+  const QPoint at = o.Table()->geometry().center();
+  QDragEnterEvent enter(at, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(o.W(), &enter);
+  QVERIFY(enter.isAccepted());
+  QDropEvent drop(QPointF(at), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(o.W(), &drop);
+  QCOMPARE(o.Rows(), 1);
+  QCOMPARE(o.Cell(0, ListModel::QuantityColumn), QStringLiteral("7"));
+  QCOMPARE(o.W()->ListPath(), Here(QStringLiteral("брошен.txt")));
+  delete mime;
+}
+
+QTEST_MAIN(TestOpisFiles)
+#include "tst_opisfiles.moc"
