@@ -40,7 +40,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class NullTable final : public TableWriter {
+class NullTable final : public reference::TableWriter {
  public:
   long rows = 0;
   void SetRowCount(int n) override { rows = n - 1; }
@@ -67,7 +67,7 @@ void Loader(const std::string& folder, Best& best) {
   for (int tab = 1; tab <= 8; ++tab) {
     NullTable table;
     try {
-      LoadGroupTable(dataFile, rtl::Utf8ToCp1251(reference::GroupFilePath(folder, tab)), true, AnsiString(), table);
+      reference::LoadGroupTable(dataFile, rtl::Utf8ToCp1251(reference::GroupFilePath(folder, tab)), true, AnsiString(), table);
     } catch (const rtl::Exception& e) {
       std::fprintf(stderr, "%s: %s\n", reference::GroupFilePath(folder, tab).c_str(), e.Message.c_str());
     }

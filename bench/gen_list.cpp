@@ -69,10 +69,10 @@ int main(int argc, char** argv) {
     try {
       rtl::Reset(f);
       AnsiString line;
-      RecordFields fields;
+      reference::RecordFields fields;
       while (!rtl::Eof(f)) {
         rtl::ReadLn(f, line);
-        if (!IsDataLine(line)) continue;
+        if (!reference::IsDataLine(line)) continue;
         fields.Split(line);
         const auto name = Trim(fields.Field[3]);
         if (!name.empty()) names.push_back(rtl::Cp1251ToUtf8(name));

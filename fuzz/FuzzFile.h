@@ -119,7 +119,7 @@ inline bool HasRussianLetter(std::string_view s) {
 }
 
 // The encoding rule written plainly: a byte order mark, or a first line with high bytes that is valid
-// UTF-8 holding a Russian letter, makes the text UTF-8; valid UTF-8 lines of it
+// UTF-8 holding a Russian letter (Ё, А..я, ё), makes the text UTF-8; valid UTF-8 lines of it
 // are turned into CP1251, other lines stay as they are.
 inline std::vector<std::string> ModelDecoded(std::vector<std::string> lines, bool* isUtf8 = nullptr) {
   bool decided = false, utf8 = false;
@@ -128,17 +128,14 @@ inline std::vector<std::string> ModelDecoded(std::vector<std::string> lines, boo
     decided = utf8 = true;
   }
   for (std::string& l : lines) {
-    bool high = false, cyrillic = false;
-    for (char c : l) {
-      const auto b = static_cast<unsigned char>(c);
-      high = high || b >= 0x80;
-    }
-    cyrillic = HasRussianLetter(l);
+    bool high = false;
+    for (char c : l) high = high || static_cast<unsigned char>(c) >= 0x80;
+    const bool russian = HasRussianLetter(l);
     if (!high) continue;
     const bool valid = rtl::IsValidUtf8(l);
     if (!decided) {
       decided = true;
-      utf8 = valid && cyrillic;
+      utf8 = valid && russian;
     }
     if (utf8 && valid) l = rtl::Utf8ToCp1251(l);
   }

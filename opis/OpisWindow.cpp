@@ -73,8 +73,10 @@ OpisWindow::OpisWindow(const QString& dataDir, QWidget* parent) : QMainWindow(pa
 }
 
 OpisWindow::~OpisWindow() {
-  // An open cell editor commits while the widgets go down; no edit may reach a half-gone window.
+  // An open cell editor commits, and the undo stack clears itself, while the children go down;
+  // neither may reach a half-gone window.
   disconnect(model_, nullptr, this, nullptr);
+  disconnect(undo_, nullptr, this, nullptr);
 }
 
 void OpisWindow::BuildCentre() {

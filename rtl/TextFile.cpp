@@ -24,8 +24,6 @@ constexpr char kCtrlZ = 0x1A;
 
 ReadFunction g_read;  // empty: ::read
 
-ssize_t ReadSome(int fd, void* buf, std::size_t count) { return g_read ? g_read(fd, buf, count) : ::read(fd, buf, count); }
-
 // Whether the folder that would hold the file is there (a bare name lives in the current one).
 bool ContainingFolderExists(const std::string& path) {
   const auto slash = path.rfind('/');
@@ -35,10 +33,15 @@ bool ContainingFolderExists(const std::string& path) {
   return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// One read into the buffer, through the test's source while one is in place.
+ssize_t ReadInto(TextFile& f) {
+  return g_read ? g_read(f.Handle, f.Buffer.get(), kBufferSize) : ::read(f.Handle, f.Buffer.get(), kBufferSize);
+}
+
 // Refills the buffer; false at the physical end. A failing read closes the file and raises.
 bool Fill(TextFile& f) {
   for (;;) {
-    const ssize_t n = ReadSome(f.Handle, f.Buffer.get(), kBufferSize);
+    const ssize_t n = ReadInto(f);
     if (n > 0) {
       f.Pos = 0;
       f.Len = static_cast<std::size_t>(n);
@@ -192,7 +195,7 @@ bool TextAfterCtrlZ(TextFile& f) {
     if (!blank(f.Buffer[i])) return true;
   f.TailPos = f.TailLen = 0;
   for (;;) {
-    const ssize_t n = ReadSome(f.Handle, f.Buffer.get(), kBufferSize);
+    const ssize_t n = ReadInto(f);
     if (n == 0) return false;
     if (n < 0) {
       if (errno == EINTR) continue;

@@ -16,12 +16,6 @@ using namespace rtl::literals;
 namespace tally {
 namespace {
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
 constexpr auto kExampleNote = "пример"_cp;
 
 struct CloseOnExit {
@@ -85,7 +79,7 @@ Catalogue Catalogue::Load(const std::string& folder) {
         Entry e;
         e.Group = group.TabIndex;
         e.Line = state.Lines;
-        for (std::size_t k = 0; k < 10; ++k) e.Fields[k] = Trim(fields.Field[k + 1]);
+        for (std::size_t k = 0; k < 10; ++k) e.Fields[k] = TrimBlanks(fields.Field[k + 1]);
         e.Key = c.Keep(Key(e.Name()));
         e.Example = e.Note() == kExampleNote.view();
         c.entries_.push_back(e);

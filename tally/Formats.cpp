@@ -61,8 +61,20 @@ std::string Table(const std::vector<std::vector<std::string>>& rows, const std::
   return out;
 }
 
-// A field of the csv dialect: quoted when it holds the separator, a quote or a line end.
-std::string CsvField(const std::string& s) {
+// A number as the formats write it: an optional minus, digits, a decimal comma or point.
+bool IsPlainNumber(std::string_view s) {
+  if (!s.empty() && s.front() == '-') s.remove_prefix(1);
+  return !s.empty() && s.find_first_not_of("0123456789,.") == std::string_view::npos &&
+         s.find_first_of("0123456789") != std::string_view::npos;
+}
+
+// A field of the csv dialect: quoted when it holds the separator, a quote or a line end. Text from
+// a list or a data file that a spreadsheet would take for a formula (= + - @ first) is kept as text
+// by a leading apostrophe; the figures we write are numbers and stay as they are.
+std::string CsvField(const std::string& field) {
+  std::string s = field;
+  if (!s.empty() && std::string_view("=+-@\t\r").find(s.front()) != std::string_view::npos && !IsPlainNumber(s))
+    s.insert(0, 1, '\'');
   if (s.find_first_of(";\"\r\n") == std::string::npos) return s;
   std::string q = "\"";
   for (const char c : s) {

@@ -16,12 +16,6 @@ namespace {
 
 bool Blank(char c) { return c == ' ' || c == '\t'; }
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && Blank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && Blank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
 // "шт" or "шт." (any case) at the end, after a space or a digit, is not part of the item.
 std::string_view DropPieces(std::string_view s) {
   static const std::string kPieces = "ШТ"_cp;
@@ -32,14 +26,14 @@ std::string_view DropPieces(std::string_view s) {
   if (rest.empty()) return s;
   const char before = rest.back();
   if (!Blank(before) && !(before >= '0' && before <= '9') && before != ';') return s;
-  return Trim(rest);
+  return TrimBlanks(rest);
 }
 
 std::vector<std::string_view> SplitAt(std::string_view s, char separator) {
   std::vector<std::string_view> parts;
   for (;;) {
     const std::size_t at = s.find(separator);
-    parts.push_back(Trim(s.substr(0, at)));
+    parts.push_back(TrimBlanks(s.substr(0, at)));
     if (at == std::string_view::npos) return parts;
     s.remove_prefix(at + 1);
   }
@@ -88,7 +82,7 @@ ListLine ParseListLine(std::string_view cp1251Line, int lineNumber) {
   std::string_view s = cp1251Line;
   const std::size_t hash = s.find('#');
   if (hash != std::string_view::npos) s = s.substr(0, hash);
-  s = Trim(s);
+  s = TrimBlanks(s);
   if (s.empty()) {
     out.kind = hash != std::string_view::npos ? ListLine::Comment : ListLine::Blank;
     return out;
@@ -103,7 +97,7 @@ ListLine ParseListLine(std::string_view cp1251Line, int lineNumber) {
   } else {
     const std::size_t lastSpace = s.rfind(' ');
     if (lastSpace == std::string_view::npos) return Invalid(std::move(out), "нет количества");
-    parts = {Trim(s.substr(0, lastSpace)), s.substr(lastSpace + 1)};
+    parts = {TrimBlanks(s.substr(0, lastSpace)), s.substr(lastSpace + 1)};
   }
   if (parts.size() > 3) return Invalid(std::move(out), "лишние поля: ожидается «наименование; количество; группа»");
   out.Name = std::string(parts[0]);
@@ -162,7 +156,7 @@ ListFile ParseListText(std::string_view bytes) {
 std::string WriteList(const std::vector<ListItem>& items) {
   std::string out = "\xEF\xBB\xBF";
   for (const ListItem& item : items) {
-    const std::string_view name = Trim(item.Name);
+    const std::string_view name = TrimBlanks(item.Name);
     if (name.empty() || name.find_first_of(";#\t\r\n\x1A") != std::string_view::npos)
       throw std::invalid_argument("name cannot be written to a list: " + rtl::Cp1251ToUtf8(item.Name));
     if (item.Quantity < 0 || item.Quantity > MaxQuantity)

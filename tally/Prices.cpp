@@ -11,14 +11,8 @@
 namespace tally {
 namespace {
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
 std::optional<Metal> MetalFromText(std::string_view cp1251) {
-  const std::string upper = UpperCp1251(Trim(cp1251));
+  const std::string upper = UpperCp1251(TrimBlanks(cp1251));
   for (const Metal m : AllMetals) {
     const MetalInfo& info = Info(m);
     if (upper == UpperCp1251(rtl::Utf8ToCp1251(info.Russian)) || upper == UpperCp1251(info.Key) ||
@@ -30,14 +24,14 @@ std::optional<Metal> MetalFromText(std::string_view cp1251) {
 
 std::optional<Metal> MetalOfBankCode(std::string_view code) {
   for (const Metal m : AllMetals)
-    if (Info(m).BankCode != 0 && Trim(code) == std::to_string(Info(m).BankCode)) return m;
+    if (Info(m).BankCode != 0 && TrimBlanks(code) == std::to_string(Info(m).BankCode)) return m;
   return std::nullopt;
 }
 
 // A price as people write it: ',' or '.', spaces between thousands allowed; not below zero.
 std::optional<Decimal> ParsePrice(std::string_view text) {
   std::string compact;
-  for (const char c : Trim(text))
+  for (const char c : TrimBlanks(text))
     if (c != ' ' && c != '\xA0') compact += c;
   const auto d = Decimal::Parse(compact);
   if (!d || d->Sign() < 0) return std::nullopt;
@@ -46,7 +40,7 @@ std::optional<Decimal> ParsePrice(std::string_view text) {
 
 bool LooksLikeXml(const std::vector<std::string>& lines) {
   for (const std::string& l : lines) {
-    const std::string_view t = Trim(l);
+    const std::string_view t = TrimBlanks(l);
     if (!t.empty()) return t.front() == '<';
   }
   return false;
@@ -60,17 +54,17 @@ PriceList ParseTextLines(const std::vector<std::string>& lines) {
     ++n;
     std::string_view line = raw;
     if (const auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
-    line = Trim(line);
+    line = TrimBlanks(line);
     if (line.empty()) continue;
     const std::string where = "строка " + std::to_string(n) + ": ";
     const auto semicolon = line.find(';');
     if (semicolon == std::string_view::npos || line.find(';', semicolon + 1) != std::string_view::npos)
       throw PriceError(where + "ожидается «металл;цена за грамм»");
     const auto metal = MetalFromText(line.substr(0, semicolon));
-    if (!metal) throw PriceError(where + "неизвестный металл «" + rtl::Cp1251ToUtf8(Trim(line.substr(0, semicolon))) + "»");
+    if (!metal) throw PriceError(where + "неизвестный металл «" + rtl::Cp1251ToUtf8(TrimBlanks(line.substr(0, semicolon))) + "»");
     const auto price = ParsePrice(line.substr(semicolon + 1));
     if (!price)
-      throw PriceError(where + "цена «" + rtl::Cp1251ToUtf8(Trim(line.substr(semicolon + 1))) + "» не число");
+      throw PriceError(where + "цена «" + rtl::Cp1251ToUtf8(TrimBlanks(line.substr(semicolon + 1))) + "» не число");
     auto& slot = out.PerGram[Index(*metal)];
     if (slot) throw PriceError(where + std::string(Info(*metal).Russian) + ": цена указана второй раз");
     slot = *price;
@@ -82,7 +76,7 @@ PriceList ParseTextLines(const std::vector<std::string>& lines) {
 
 // "dd.mm.yyyy" as "yyyy-mm-dd"; empty when it is not such a date.
 std::string IsoDate(std::string_view d) {
-  d = Trim(d);
+  d = TrimBlanks(d);
   if (d.size() != 10 || d[2] != '.' || d[5] != '.') return {};
   for (const std::size_t i : {0u, 1u, 3u, 4u, 6u, 7u, 8u, 9u})
     if (d[i] < '0' || d[i] > '9') return {};
@@ -177,8 +171,8 @@ Valuation Value(const PerMetal<Decimal>& grams, const PriceList& prices, Decimal
 }
 
 std::optional<Decimal> ParsePercent(std::string_view text) {
-  std::string_view t = Trim(text);
-  if (!t.empty() && t.back() == '%') t = Trim(t.substr(0, t.size() - 1));
+  std::string_view t = TrimBlanks(text);
+  if (!t.empty() && t.back() == '%') t = TrimBlanks(t.substr(0, t.size() - 1));
   const auto d = Decimal::Parse(t);
   if (!d || d->Sign() < 0 || *d > Decimal::FromInteger(100)) return std::nullopt;
   return d;

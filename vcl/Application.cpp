@@ -1,4 +1,7 @@
 #include <QApplication>
+#include <QFile>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPointer>
 #include <algorithm>
@@ -10,6 +13,7 @@
 #include "vcl/Forms.h"
 #include "vcl/HintController.h"
 #include "vcl/qt/Text.h"
+#include "vcl/qt/X11.h"
 
 namespace {
 TApplication applicationObject;
@@ -83,6 +87,10 @@ void TApplication::Initialize(int& argc, char** argv) {
   }
   // The main form's closing ends the loop, not the last window (an error box may be last).
   QApplication::setQuitOnLastWindowClosed(false);
+  // Held keys repeat as presses only, so a key-up handler runs once per real release.
+  vcl::qt::EnableDetectableAutoRepeat();
+  // The program's main icon, where the classic application finds it among the program's resources.
+  if (icon_->Empty() && QFile::exists(QStringLiteral(":/assets/main.png"))) icon_->LoadFromFile(":/assets/main.png");
 }
 
 void TApplication::AddForm(TForm* form) {
@@ -161,6 +169,14 @@ void TApplication::ShowException(const std::exception& e) {
   const QPointer<QWidget> focus = QApplication::focusWidget();
   QMessageBox box(QMessageBox::Critical, vcl::qt::ToQString(Title()), vcl::qt::ToQString(text), QMessageBox::Ok,
                   window);
+  // The application's icon, not the one of the window it stands over.
+  if (!QApplication::windowIcon().isNull()) box.setWindowIcon(QApplication::windowIcon());
+  // Wide enough for the title beside the frame's own buttons; Qt's guess leaves the title cut.
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+    const int wide = QFontMetrics(QApplication::font()).horizontalAdvance(box.windowTitle()) + 120;
+    grid->addItem(new QSpacerItem(wide, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+  }
   box.exec();
   // The platform hands the activation back only later; the handler's code after the box (and the
   // user) must find the focus where it was, as with the classic box.

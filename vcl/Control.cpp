@@ -132,9 +132,7 @@ void TControl::SetColor(TColor value) {
 
 void TControl::SetCursor(TCursor value) {
   cursor_ = value;
-  if (!widget_) return;
-  if (value == crDefault) widget_->unsetCursor();
-  else widget_->setCursor(CursorShape(value));
+  ApplyCursor();
 }
 
 TControl::~TControl() {
@@ -173,7 +171,10 @@ void TControl::SetWidget(QWidget* widget) {
   Hook(widget);
   widget->setObjectName(vcl::qt::ToQString(GetName()));
   widget->setEnabled(enabled_);
-  if (cursor_ != crDefault) widget->setCursor(CursorShape(cursor_));
+  // A Qt cursor passes to child widgets; a classic control shows its own kind's cursor unless its
+  // Cursor says otherwise: the arrow, or the I-beam its widget chose (a text field).
+  defaultCursor_ = widget->testAttribute(Qt::WA_SetCursor) ? widget->cursor().shape() : Qt::ArrowCursor;
+  ApplyCursor();
   ApplyFont();
   if (colorSet_) ApplyColor();
   ApplyGeometry();
@@ -182,6 +183,10 @@ void TControl::SetWidget(QWidget* widget) {
 }
 
 void TControl::HookWidget(QWidget* inner) { Hook(inner); }
+
+void TControl::ApplyCursor() {
+  if (widget_) widget_->setCursor(cursor_ == crDefault ? Qt::CursorShape(defaultCursor_) : CursorShape(cursor_));
+}
 
 void TControl::SetName(const AnsiString& value) {
   TComponent::SetName(value);

@@ -147,6 +147,7 @@ class TControl : public TComponent {
   void SetCursor(TCursor value);
   void FontObjectChanged();
   void Hook(QWidget* w);
+  void ApplyCursor();
 
   QPointer<QWidget> widget_;
   std::vector<const QWidget*> hooked_;
@@ -165,6 +166,7 @@ class TControl : public TComponent {
   TColor color_ = clBtnFace;
   bool colorSet_ = false;
   TCursor cursor_ = crDefault;
+  int defaultCursor_ = Qt::ArrowCursor;  // the widget's own, for crDefault
   bool dirty_ = false;
   bool leftPressed_ = false;
 };
@@ -189,6 +191,9 @@ class TWinControl : public TControl {
   TKeyEvent OnKeyUp;
   TNotifyEvent OnEnter;
   TNotifyEvent OnExit;
+
+  // Runs a key-up held back as possible auto-repeat (see WidgetEvent) now.
+  static void SettleHeldRelease();
 
   // Lays the children out again by Align (done by itself on resize and child changes).
   void Realign();

@@ -1,3 +1,5 @@
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QResizeEvent>
@@ -9,6 +11,17 @@
 
 #include "vcl/Forms.h"
 #include "vcl/qt/Text.h"
+#include "vcl/qt/X11.h"
+
+namespace {
+// A form's widget is a plain QWidget, which Qt reports as a filler: to a screen reader it is a window.
+QAccessibleInterface* FormAccessible(const QString& className, QObject* object) {
+  if (className != QLatin1String("QWidget") || !object->isWidgetType()) return nullptr;
+  auto* w = static_cast<QWidget*>(object);
+  if (!w->isWindow() || !dynamic_cast<TForm*>(TControl::FromWidget(w))) return nullptr;
+  return new QAccessibleWidget(w, QAccessible::Window);
+}
+}  // namespace
 
 TForm::TForm(TComponent* AOwner)
     : TWinControl(AOwner, new QWidget(nullptr, Qt::Window)),
@@ -19,6 +32,11 @@ TForm::TForm(TComponent* AOwner)
       KeyPreview(this, &TForm::GetKeyPreview, &TForm::SetKeyPreview),
       Icon(this, &TForm::GetIcon, nullptr),
       icon_(std::make_unique<TIcon>()) {
+  static const bool factoryInstalled = [] {
+    QAccessible::installFactory(&FormAccessible);
+    return true;
+  }();
+  (void)factoryInstalled;
   StoreVisible(false);
   SetWidget(Widget());
   icon_->OnChange = [this] { Widget()->setWindowIcon(icon_->Icon()); };
@@ -74,6 +92,12 @@ void TForm::SetClientSize(int w, int h) {
   ApplyGeometry();
   Realign();
   if (OnResize) TApplication::Dispatch([this] { OnResize(this); });
+  // As with the classic window, a size set by program shows at once, drawn at the new size, even
+  // when no event is handled until the handler ends (the exit's shrinking loop).
+  if (Widget()->isVisible()) {
+    Widget()->repaint();
+    vcl::qt::SyncDisplay();
+  }
 }
 
 void TForm::ApplyGeometry() {
@@ -91,7 +115,18 @@ void TForm::CentreOnScreen() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen) return;
   const QSize s = screen->geometry().size();
-  Widget()->move(std::max(0, (s.width() - GetWidth()) / 2), std::max(0, (s.height() - GetHeight()) / 2));
+  centredAt_ = QPoint(std::max(0, (s.width() - GetWidth()) / 2), std::max(0, (s.height() - GetHeight()) / 2));
+  Widget()->move(centredAt_);
+}
+
+// The first centring had to guess the frame; once the window manager tells the real one, the
+// window is centred on that, unless it was moved meanwhile.
+void TForm::CentreOnRealFrame() {
+  if (!centrePending_) return;
+  const QWindow* handle = Widget()->windowHandle();
+  if (!handle || handle->frameMargins().isNull()) return;
+  centrePending_ = false;
+  if (Widget()->pos() == centredAt_) CentreOnScreen();
 }
 
 void TForm::SetPosition(TPosition p) {
@@ -116,10 +151,10 @@ void TForm::SetVisible(bool value) {
   const bool centre = first && position_ == poScreenCenter;
   if (first) ApplyColor();
   if (centre) CentreOnScreen();
-  const QMargins guessed = Frame();
   Widget()->show();
   if (centre) {
-    if (Frame() != guessed) CentreOnScreen();  // the real frame is known now
+    centrePending_ = true;
+    CentreOnRealFrame();  // the real frame may be known already
     position_ = poDesigned;
   }
   shownOnce_ = true;
@@ -155,7 +190,11 @@ bool TForm::WidgetEvent(QWidget* w, QEvent* e) {
     case QEvent::WindowActivate:
       RunActivate();
       return false;
+    case QEvent::Move:
+      CentreOnRealFrame();
+      return false;
     case QEvent::Resize: {
+      CentreOnRealFrame();
       const QSize s = static_cast<QResizeEvent*>(e)->size();
       if (s != QSize(clientWidth_, clientHeight_)) {  // resized by the user or the window manager
         clientWidth_ = s.width();

@@ -169,6 +169,7 @@ class TForm : public TWinControl {
   void SetClientSize(int w, int h);
   void SetPosition(TPosition p);
   void CentreOnScreen();
+  void CentreOnRealFrame();
   QMargins Frame() const;
   void RunActivate();
 
@@ -181,6 +182,8 @@ class TForm : public TWinControl {
   bool shownOnce_ = false;
   bool activated_ = false;
   bool closing_ = false;
+  bool centrePending_ = false;  // centred on a guessed frame, the real one not known yet
+  QPoint centredAt_;
 };
 
 class TScreen : public TObject {

@@ -44,13 +44,33 @@ void TLabel::ApplyFont() {
   AdjustBounds();
 }
 
+namespace {
+// "MS Sans Serif" is drawn with a substitute; its line heights stay those of the classic bitmap
+// font, so a design's label sizes and the positions packed after them hold.
+int LineHeight(const TFont& font, const QFontMetrics& fm) {
+  if (font.Name() == "MS Sans Serif") {
+    switch (font.PixelSize()) {
+      case 11: return 13;
+      case 13: return 16;
+      default: break;
+    }
+  }
+  return fm.height();
+}
+}  // namespace
+
 // A tool bar packs the next control right after this text.
 void TLabel::AdjustBounds() {
   boundsStale_ = false;
   if (!autoSize_ || !Widget()) return;
-  const QFontMetrics fm(Widget()->font());
-  // An empty caption measures as one space, so an empty label keeps a small width.
-  const QString text = caption_.empty() ? QStringLiteral(" ")
-                                        : vcl::qt::ToQString(caption_);
-  SetBounds(GetLeft(), GetTop(), fm.horizontalAdvance(text), fm.height());
+  const QFontMetricsF fm(Widget()->font());
+  const int height = LineHeight(*Font(), QFontMetrics(Widget()->font()));
+  // An empty caption is measured as one space, whole pixels only: the classic empty label is
+  // 3 pixels wide.
+  if (caption_.empty()) {
+    SetBounds(GetLeft(), GetTop(), int(fm.horizontalAdvance(QLatin1Char(' '))), height);
+    return;
+  }
+  const QString text = vcl::qt::ToQString(caption_);
+  SetBounds(GetLeft(), GetTop(), QFontMetrics(Widget()->font()).horizontalAdvance(text), height);
 }

@@ -25,7 +25,7 @@ TStringGrid::TStringGrid(TComponent* AOwner)
   view_ = static_cast<vcl::qt::GridView*>(Widget());
   model_ = view_->gridModel();
   model_->setParent(view_);
-  view_->horizontalHeader()->setDefaultSectionSize(64);
+  view_->setDefaultColumnWidth(64);
   model_->setGridColCount(5);
   model_->setGridRowCount(5);
   model_->publish();
@@ -56,12 +56,12 @@ void TStringGrid::SetCell(int col, int row, std::string_view text) {
 
 int TStringGrid::GetColWidth(int col) const {
   CheckCol(col);
-  return view_->horizontalHeader()->sectionSize(col);
+  return view_->columnWidth(col);
 }
 
 void TStringGrid::SetColWidth(int col, int width) {
   CheckCol(col);
-  view_->horizontalHeader()->resizeSection(col, std::max(width, 0));
+  view_->setColumnWidth(col, std::max(width, 0));
 }
 
 int TStringGrid::GetColCount() const { return model_->gridColCount(); }
@@ -78,9 +78,9 @@ void TStringGrid::SetFixedCols(int value) {
 int TStringGrid::GetDefaultRowHeight() const { return view_->rowHeight(); }
 void TStringGrid::SetDefaultRowHeight(int value) { view_->setRowHeight(std::max(value, 1)); }
 
-int TStringGrid::GetDefaultColWidth() const { return view_->horizontalHeader()->defaultSectionSize(); }
+int TStringGrid::GetDefaultColWidth() const { return view_->defaultColumnWidth(); }
 // Resets every column to the new width, as the classic grid does.
-void TStringGrid::SetDefaultColWidth(int value) { view_->horizontalHeader()->setDefaultSectionSize(std::max(value, 0)); }
+void TStringGrid::SetDefaultColWidth(int value) { view_->setDefaultColumnWidth(std::max(value, 0)); }
 
 void TStringGrid::SetColCount(int count) {
   // Columns change at design time only: the view learns of them at once, so ColWidths can follow.
@@ -102,7 +102,7 @@ void TStringGrid::SetOptions(TGridOptions options) {
   options_ = options;
   // Qt draws the lines between cells in both directions or in none; the header row always has
   // its section edges.
-  view_->setShowGrid(options.Contains(goVertLine) || options.Contains(goHorzLine));
+  view_->setGridLines(options.Contains(goVertLine) || options.Contains(goHorzLine));
   view_->setSelectionMode(options.Contains(goRangeSelect) ? QAbstractItemView::ExtendedSelection
                                                           : QAbstractItemView::SingleSelection);
   view_->setSelectionBehavior(options.Contains(goRowSelect) ? QAbstractItemView::SelectRows

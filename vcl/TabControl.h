@@ -71,6 +71,7 @@ class TTabControl : public TWinControl {
 
  protected:
   bool TakesFocus() const override { return true; }
+  bool HintNamesWidget() const override { return true; }  // the tab list has no caption of its own
 
  private:
   TTabStrings* GetTabs() { return &tabs_; }

@@ -1,11 +1,15 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QWidget>
 #include <algorithm>
+#include <optional>
 
 #include "vcl/Forms.h"
 #include "vcl/qt/Keys.h"
+#include "vcl/qt/X11.h"
 
 TWinControl::TWinControl(TComponent* AOwner) : TWinControl(AOwner, new QWidget) { SetWidget(Widget()); }
 
@@ -33,12 +37,13 @@ void TWinControl::SetTabStop(bool value) {
   ApplyTabStop();
 }
 
+// Qt would hand the focus to a control under any mouse button; the classic controls take it on a
+// left press only (a right press on a button leaves the search field its focus). So Qt's click
+// focus stays off and WidgetEvent gives the focus on a left press.
 void TWinControl::ApplyTabStop() {
   QWidget* w = FocusWidget();
   if (!w) return;
-  if (!TakesFocus()) w->setFocusPolicy(Qt::NoFocus);
-  else if (tabStopSet_ ? tabStop_ : true) w->setFocusPolicy(Qt::StrongFocus);
-  else w->setFocusPolicy(Qt::ClickFocus);
+  w->setFocusPolicy(TakesFocus() && (tabStopSet_ ? tabStop_ : true) ? Qt::TabFocus : Qt::NoFocus);
 }
 
 void TWinControl::InsertControl(TControl* child) {
@@ -147,15 +152,53 @@ void TWinControl::ApplyChildGeometry() {
   for (TControl* c : controls_) c->ApplyGeometry();
 }
 
+namespace {
+
+// A key release that may still turn out to be auto-repeat: held back until the events already
+// waiting have been delivered, or until the next key event, whichever comes first.
+struct HeldRelease {
+  QPointer<QWidget> widget;
+  TWinControl* control = nullptr;
+  int key = 0;
+  quint32 scanCode = 0;
+  quint64 timestamp = 0;
+  WORD virtualKey = 0;
+  TShiftState shift;
+};
+std::optional<HeldRelease> held;
+
+}  // namespace
+
+// Runs the held key-up now, if it is still waiting and its control still there.
+void TWinControl::SettleHeldRelease() {
+  if (!held) return;
+  const HeldRelease r = *held;
+  held.reset();
+  if (!r.widget || TControl::FromWidget(r.widget) != r.control || !r.control->OnKeyUp) return;
+  WORD key = r.virtualKey;
+  TWinControl* control = r.control;
+  Application->Dispatch([&] { control->OnKeyUp(control, key, r.shift); });
+}
+
 bool TWinControl::WidgetEvent(QWidget* w, QEvent* e) {
   switch (e->type()) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
       auto* ke = static_cast<QKeyEvent*>(e);
       const bool down = e->type() == QEvent::KeyPress;
+      // Auto-repeat is a release followed at once by a press of the same key with the same time.
+      if (held && down && ke->timestamp() == held->timestamp && ke->key() == held->key &&
+          ke->nativeScanCode() == held->scanCode)
+        held.reset();
+      SettleHeldRelease();
       const TKeyEvent& handler = down ? OnKeyDown : OnKeyUp;
-      // Auto-repeat sends release/press pairs; only the real release is a key-up.
-      if (handler && (down || !ke->isAutoRepeat())) {
+      // Where the server sends no repeated releases (X11 with detectable auto-repeat) or the
+      // platform marks them, a release is final. Elsewhere a timed one waits for what is queued.
+      if (handler && !down && !ke->isAutoRepeat() && ke->timestamp() != 0 && !vcl::qt::DetectableAutoRepeat()) {
+        held = HeldRelease{w, this, ke->key(), ke->nativeScanCode(), ke->timestamp(), vcl::qt::VirtualKey(ke),
+                           vcl::qt::ShiftFrom(ke->modifiers())};
+        QMetaObject::invokeMethod(qApp, [] { SettleHeldRelease(); }, Qt::QueuedConnection);
+      } else if (handler && (down || !ke->isAutoRepeat())) {
         const WORD original = vcl::qt::VirtualKey(ke);
         WORD key = original;
         const TShiftState shift = vcl::qt::ShiftFrom(ke->modifiers());
@@ -170,6 +213,13 @@ bool TWinControl::WidgetEvent(QWidget* w, QEvent* e) {
       e->accept();
       return true;
     }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+      if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton && TakesFocus()) {
+        QWidget* f = FocusWidget();
+        if (f && f->isEnabled() && !f->hasFocus()) f->setFocus(Qt::MouseFocusReason);
+      }
+      return TControl::WidgetEvent(w, e);
     case QEvent::FocusIn:
     case QEvent::FocusOut: {
       const auto reason = static_cast<QFocusEvent*>(e)->reason();

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "TestText.h"
 #include "reference/DataFolder.h"
 #include "rtl/Cp1251.h"
 
@@ -135,5 +136,5 @@ QString Opis::ReadCp1251(const QString& path) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("<unreadable>");
   const QByteArray bytes = f.readAll();
-  return QString::fromStdU16String(rtl::Cp1251ToUtf16(std::string_view(bytes.constData(), std::size_t(bytes.size()))));
+  return Utf(FromBytes(bytes));
 }

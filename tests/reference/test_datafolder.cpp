@@ -20,7 +20,7 @@ struct LookupCase {
   std::string exeDir;
   std::set<std::string> folders;  // what exists
   std::string path;
-  DataFolderSource source;
+  reference::DataFolderSource source;
 };
 
 class Lookup : public testing::TestWithParam<LookupCase> {};
@@ -49,26 +49,26 @@ const std::set<std::string> kAll = {"данные", "/home/u/.local/share/dragme
 INSTANTIATE_TEST_SUITE_P(
     DataFolder, Lookup,
     testing::Values(
-        LookupCase{"ArgumentEvenIfMissing", "/no/such", kXdg, "/opt/d/bin", kAll, "/no/such", DataFolderSource::Argument},
-        LookupCase{"CurrentFolderFirst", {}, kXdg, "/opt/d/bin", kAll, "данные", DataFolderSource::CurrentFolder},
+        LookupCase{"ArgumentEvenIfMissing", "/no/such", kXdg, "/opt/d/bin", kAll, "/no/such", reference::DataFolderSource::Argument},
+        LookupCase{"CurrentFolderFirst", {}, kXdg, "/opt/d/bin", kAll, "данные", reference::DataFolderSource::CurrentFolder},
         LookupCase{"XdgDataHome", {}, kXdg, "/opt/d/bin", {"/x/dragmet/данные", "/home/u/.local/share/dragmet/данные"},
-                   "/x/dragmet/данные", DataFolderSource::UserData},
+                   "/x/dragmet/данные", reference::DataFolderSource::UserData},
         LookupCase{"HomeDefault", {}, kHome, "/opt/d/bin", {"/home/u/.local/share/dragmet/данные"},
-                   "/home/u/.local/share/dragmet/данные", DataFolderSource::UserData},
+                   "/home/u/.local/share/dragmet/данные", reference::DataFolderSource::UserData},
         LookupCase{"EmptyXdgMeansDefault", {}, {{"HOME", "/home/u"}, {"XDG_DATA_HOME", ""}}, "",
                    {"/home/u/.local/share/dragmet/данные"}, "/home/u/.local/share/dragmet/данные",
-                   DataFolderSource::UserData},
+                   reference::DataFolderSource::UserData},
         LookupCase{"RelativeXdgIgnored", {}, {{"HOME", "/home/u"}, {"XDG_DATA_HOME", "rel"}}, "",
                    {"rel/dragmet/данные", "/home/u/.local/share/dragmet/данные"},
-                   "/home/u/.local/share/dragmet/данные", DataFolderSource::UserData},
+                   "/home/u/.local/share/dragmet/данные", reference::DataFolderSource::UserData},
         LookupCase{"XdgSetButEmptyFolderFallsToSample", {}, kXdg, "/opt/d/bin",
                    {"/home/u/.local/share/dragmet/данные", "/opt/d/bin/../share/dragmet/данные"},
-                   "/opt/d/bin/../share/dragmet/данные", DataFolderSource::InstalledSample},
+                   "/opt/d/bin/../share/dragmet/данные", reference::DataFolderSource::InstalledSample},
         LookupCase{"InstalledSample", {}, {}, "/opt/d/bin", {"/opt/d/bin/../share/dragmet/данные"},
-                   "/opt/d/bin/../share/dragmet/данные", DataFolderSource::InstalledSample},
-        LookupCase{"Nothing", {}, kHome, "/opt/d/bin", {}, "", DataFolderSource::None},
+                   "/opt/d/bin/../share/dragmet/данные", reference::DataFolderSource::InstalledSample},
+        LookupCase{"Nothing", {}, kHome, "/opt/d/bin", {}, "", reference::DataFolderSource::None},
         LookupCase{"NoExeDir", {}, {}, "", {"/../share/dragmet/данные", "../share/dragmet/данные"}, "",
-                   DataFolderSource::None}));
+                   reference::DataFolderSource::None}));
 
 // The real process inputs: the current folder is probed with stat(), relative to where we are.
 TEST(DataFolder, ProcessInputsFindTheCurrentFolder) {
@@ -76,7 +76,7 @@ TEST(DataFolder, ProcessInputsFindTheCurrentFolder) {
   TempDir::Write("данные/Резисторы.txt", "");
   const auto found = reference::FindDataFolder(std::nullopt);
   EXPECT_EQ(found.Path, "данные");
-  EXPECT_EQ(found.Source, DataFolderSource::CurrentFolder);
+  EXPECT_EQ(found.Source, reference::DataFolderSource::CurrentFolder);
 }
 
 TEST(DataFolder, AFileNamedДанныеIsNoFolder) {
@@ -85,7 +85,7 @@ TEST(DataFolder, AFileNamedДанныеIsNoFolder) {
   auto in = reference::ProcessDataFolderInputs();
   in.GetEnv = [](const char*) { return std::optional<std::string>(); };
   in.ExecutableDir.clear();
-  EXPECT_EQ(reference::FindDataFolder(in).Source, DataFolderSource::None);
+  EXPECT_EQ(reference::FindDataFolder(in).Source, reference::DataFolderSource::None);
 }
 
 TEST(DataFolder, ExecutableDirIsThisTestsFolder) {

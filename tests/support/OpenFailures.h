@@ -28,10 +28,11 @@ inline const std::vector<OpenFailureCase>& OpenFailureCases() {
       {"MissingFolder", [] {}, file, 3, "Invalid filename"},
       {"FolderInPlaceOfFile", [] { std::filesystem::create_directories("данные/Резисторы.txt"); }, file, 5,
        "File access denied"},
+      // One name that differs only in case is taken; two leave the choice open, so none is.
       {"TwoNamesDifferInCaseOnly",
        [] {
          TempDir::Write("данные/резисторы.txt", "|1||A|||||||\r\n");
-         TempDir::Write("данные/РЕЗИСТОРЫ.txt", "|1||A|||||||\r\n");
+         TempDir::Write("данные/РЕЗИСТОРЫ.txt", "|1||B|||||||\r\n");
        },
        file, 2, "File not found"},
       {"EmptyName", [] {}, "", 2, "File not found"},

@@ -49,6 +49,26 @@ TEST(Formats, CsvIsWindows1251WithCrLfAndDecimalComma) {
   EXPECT_EQ(tally::FormatTally(tally::TallyFormat::CsvUtf8, r.result, context), "\xEF\xBB\xBF" + expected);
 }
 
+// A spreadsheet runs a cell that starts with = + - or @ as a formula: text from a list or a data
+// file must reach it as text, while the figures, negative ones included, stay numbers.
+TEST(Formats, CsvKeepsFormulaLikeTextAsText) {
+  TempDir dir;
+  fixture::WriteAllGroups();
+  fixture::WriteGroup(2, fixture::kHeading + Row(1, "=2+5+cmd", "@SUM(A1)", "-0,5"));
+  const tally::Catalogue catalogue = tally::Catalogue::Load("данные");
+  const auto hits = tally::Find(catalogue, "SUM"_cp);
+  ASSERT_EQ(hits.size(), 1u);
+  const std::string find = rtl::Cp1251ToUtf8(tally::FormatFind(tally::FindFormat::Csv, hits));
+  EXPECT_NE(find.find(";'=2+5+cmd;'@SUM(A1);-0,5;"), std::string::npos) << find;
+
+  const auto result = tally::Tally(catalogue, tally::ParseListText("+HYPERLINK(1) 2\n@SUM(A1) 3\n").Lines);
+  const std::string csv = rtl::Cp1251ToUtf8(tally::FormatTallyCsv(result, {"данные", nullptr}, false));
+  EXPECT_NE(csv.find("\r\n1;'+HYPERLINK(1) 2;2;"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("\r\n2;'@SUM(A1) 3;3;учтена;"), std::string::npos) << csv;
+  EXPECT_NE(csv.find(";-0,5;"), std::string::npos) << csv;
+  EXPECT_NE(csv.find(";-1,5;"), std::string::npos) << csv;
+}
+
 TEST(Formats, OneCLineInGramsWithAWarningForRuthenium) {
   TempDir dir;
   const Result r = Make();

@@ -71,15 +71,18 @@ class tst_Application : public QObject {
     QFETCH(QByteArray, message);
     QFETCH(bool, rtlException);
     QFETCH(QString, text);
+    // The handler runs up to the throw, the box shows before Dispatch returns, then the caller goes on.
+    QStringList order;
+    QTimer::singleShot(0, [&] { order << (QApplication::activeModalWidget() ? "box" : "no box"); });
     const auto seen = ExpectModalBox();
-    bool after = false;
     const bool ok = Application->Dispatch([&] {
+      order << "handler";
       if (rtlException) throw rtl::Exception(FromBytes(message));
       throw std::runtime_error(message.toStdString());
-      after = true;
     });
+    order << "returned";
     QVERIFY(!ok);
-    QVERIFY(!after);
+    QCOMPARE(order, QStringList({"handler", "box", "returned"}));
     QVERIFY(seen->seen);
     QCOMPARE(seen->icon, QMessageBox::Critical);
     QCOMPARE(seen->title, QStringLiteral("Dragmet"));

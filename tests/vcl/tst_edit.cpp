@@ -144,6 +144,39 @@ class tst_Edit : public QObject {
     QCOMPARE(ups, 1);
   }
 
+  // Where the platform does not mark them, repeated releases are told by the press that follows
+  // with the same key and time. The last release still runs, with no further input.
+  void unmarkedAutoRepeatByItsTime() {
+    std::vector<QString> seen;
+    edit_->OnKeyDown = [&](TObject*, WORD& key, TShiftState) { seen.push_back(QString("down %1").arg(key)); };
+    edit_->OnKeyUp = [&](TObject*, WORD& key, TShiftState) { seen.push_back(QString("up %1").arg(key)); };
+    auto send = [&](QEvent::Type type, int qtKey, quint64 time) {
+      const bool enter = qtKey == Qt::Key_Return;
+      QKeyEvent e(type, qtKey, Qt::NoModifier, enter ? 36 : 45, 0, 0, enter ? "\r" : "k");
+      e.setTimestamp(time);
+      QApplication::sendEvent(line_, &e);
+    };
+    send(QEvent::KeyPress, Qt::Key_Return, 1000);
+    send(QEvent::KeyRelease, Qt::Key_Return, 1500);  // repeated: the press below has its time
+    send(QEvent::KeyPress, Qt::Key_Return, 1500);
+    send(QEvent::KeyRelease, Qt::Key_Return, 1540);
+    send(QEvent::KeyPress, Qt::Key_Return, 1540);
+    send(QEvent::KeyRelease, Qt::Key_Return, 1600);  // the real one
+    QCoreApplication::processEvents();
+    QCOMPARE(seen, (std::vector<QString>{"down 13", "down 13", "down 13", "up 13"}));
+
+    // A release followed by another key, or by the same key later, is a release.
+    seen.clear();
+    send(QEvent::KeyPress, Qt::Key_Return, 2000);
+    send(QEvent::KeyRelease, Qt::Key_Return, 2100);
+    send(QEvent::KeyPress, Qt::Key_Return, 2101);
+    send(QEvent::KeyRelease, Qt::Key_Return, 2200);
+    send(QEvent::KeyPress, Qt::Key_K, 2200);
+    send(QEvent::KeyRelease, Qt::Key_K, 2300);
+    QCoreApplication::processEvents();
+    QCOMPARE(seen, (std::vector<QString>{"down 13", "up 13", "down 13", "up 13", "down 75", "up 75"}));
+  }
+
   void handlerCanTakeTheKey() {
     edit_->OnKeyDown = [](TObject*, WORD& key, TShiftState) {
       if (key == 'A') key = 0;

@@ -191,17 +191,29 @@ class TestStringGrid : public QObject {
       for (int c = 0; c < 10; ++c) f.grid->ColWidths[c] = widths[c];
       f.grid->RowCount = 3;
     });
+    // A grid line lies between the cells: each pitch is the cell's size plus one, the header's too.
     QHeaderView* cols = f.grid->View()->horizontalHeader();
     for (int c = 0; c < 10; ++c) {
-      QCOMPARE(cols->sectionSize(c), widths[c]);
+      QCOMPARE(cols->sectionSize(c), widths[c] + 1);
       QCOMPARE(int(f.grid->ColWidths[c]), widths[c]);
       QCOMPARE(cols->sectionResizeMode(c), QHeaderView::Interactive);
     }
-    QCOMPARE(f.grid->View()->rowViewportPosition(1) - f.grid->View()->rowViewportPosition(0), 24);
-    QCOMPARE(cols->height(), 24);
+    QCOMPARE(f.grid->View()->rowViewportPosition(1) - f.grid->View()->rowViewportPosition(0), 25);
+    QCOMPARE(cols->height(), 25);
+    QCOMPARE(f.grid->DefaultRowHeight(), 24);
     QCOMPARE(f.grid->View()->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
     QVERIFY(f.grid->View()->showGrid());
     QVERIFY_THROWS_EXCEPTION(EInvalidGridOperation, f.grid->ColWidths[10] = 5);
+
+    // Without lines the cells touch; the sizes read the same.
+    f.grid->Options = TGridOptions() << goRangeSelect << goColSizing;
+    QVERIFY(!f.grid->View()->showGrid());
+    for (int c = 0; c < 10; ++c) {
+      QCOMPARE(cols->sectionSize(c), widths[c]);
+      QCOMPARE(int(f.grid->ColWidths[c]), widths[c]);
+    }
+    QCOMPARE(cols->height(), 24);
+    QCOMPARE(f.grid->DefaultRowHeight(), 24);
   }
 
   void draggingAColumnEdgeResizesIt() {

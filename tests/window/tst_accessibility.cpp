@@ -12,24 +12,49 @@ using namespace reference;
 
 namespace {
 
-QAccessibleInterface* Iface(const char* name) { return QAccessible::queryAccessibleInterface(Program::Find(name)); }
+// Everything is reached from the window down, as a screen reader walks it.
+QAccessibleInterface* WindowIface() { return QAccessible::queryAccessibleInterface(Form1->Widget()); }
+
+QAccessibleInterface* FindIn(QAccessibleInterface* root, QAccessible::Role role, const QString& name = {}) {
+  if (!root) return nullptr;
+  if (root->role() == role && (name.isNull() || root->text(QAccessible::Name) == name)) return root;
+  for (int i = 0; i < root->childCount(); ++i)
+    if (QAccessibleInterface* found = FindIn(root->child(i), role, name)) return found;
+  return nullptr;
+}
+QAccessibleInterface* Find(QAccessible::Role role, const QString& name = {}) { return FindIn(WindowIface(), role, name); }
+
+QAccessibleInterface* TabList() { return Find(QAccessible::PageTabList); }
+
+std::vector<QAccessibleInterface*> Tabs() {
+  std::vector<QAccessibleInterface*> tabs;
+  QAccessibleInterface* strip = TabList();
+  for (int i = 0; strip && i < strip->childCount(); ++i)
+    if (strip->child(i)->role() == QAccessible::PageTab) tabs.push_back(strip->child(i));
+  return tabs;
+}
 
 QStringList TabNames() {
   QStringList names;
-  QAccessibleInterface* strip = Iface("TabControl1");
-  for (int i = 0; i < strip->childCount(); ++i) names << strip->child(i)->text(QAccessible::Name);
+  for (QAccessibleInterface* tab : Tabs()) names << tab->text(QAccessible::Name);
   return names;
 }
 
 int SelectedTab() {
-  QAccessibleInterface* strip = Iface("TabControl1");
-  for (int i = 0; i < strip->childCount(); ++i)
-    if (strip->child(i)->state().selected) return i;
+  const auto tabs = Tabs();
+  for (std::size_t i = 0; i < tabs.size(); ++i)
+    if (tabs[i]->state().selected) return int(i);
   return -1;
 }
 
-std::vector<QAccessible::Event> g_events;
-void RecordEvent(QAccessibleEvent* e) { g_events.push_back(e->type()); }
+// The texts of the labels in the status strip, in order.
+QStringList StatusTexts() {
+  QStringList texts;
+  QAccessibleInterface* strip = QAccessible::queryAccessibleInterface(Program::Find("ToolBar1"));
+  for (int i = 0; i < strip->childCount(); ++i)
+    if (strip->child(i)->role() == QAccessible::StaticText) texts << strip->child(i)->text(QAccessible::Name);
+  return texts;
+}
 
 }  // namespace
 
@@ -37,37 +62,55 @@ class TestAccessibility : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() {
-    QAccessible::installUpdateHandler(&RecordEvent);
-    QAccessible::setActive(true);
+  void windowIsAWindowNamedByItsCaption() {
+    Program p;
+    QCOMPARE(WindowIface()->role(), QAccessible::Window);
+    QCOMPARE(WindowIface()->text(QAccessible::Name), QString("Данные по драгметаллам в радиоэлементах"));
   }
 
+  // Events reach screen readers only through a platform bridge: x11_atspi hears them.
   void tabListNamesItsTabsAsTheyStandNow() {
     Program p;
-    QAccessibleInterface* strip = Iface("TabControl1");
-    QCOMPARE(strip->role(), QAccessible::PageTabList);
-    QCOMPARE(strip->childCount(), 9);
+    QAccessibleInterface* strip = TabList();
+    QVERIFY(strip);
+    QCOMPARE(strip->text(QAccessible::Name), QString("Выбери группу радиоэлементов"));
+    QCOMPARE(int(Tabs().size()), 9);
     QCOMPARE(TabNames().first(), QString("начало"));
     QCOMPARE(TabNames().at(4), QString("СВЧ изделия"));
-    QCOMPARE(strip->child(1)->role(), QAccessible::PageTab);
     QCOMPARE(SelectedTab(), 0);
-    const QRect tab3 = strip->child(3)->rect();
+    const QRect tab3 = Tabs()[3]->rect();
     QCOMPARE(tab3, QRect(Program::Find("TabControl1")->mapToGlobal(Form1->TabControl1->TabRect(3).topLeft()),
                          Form1->TabControl1->TabRect(3).size()));
-    g_events.clear();
+    QCOMPARE(strip->indexOfChild(Tabs()[3]), 3);
+    QCOMPARE(strip->childAt(tab3.center().x(), tab3.center().y()), Tabs()[3]);
     Program::ClickTab(3);
     QCOMPARE(TabNames().first(), QString("Выход"));
     QCOMPARE(SelectedTab(), 3);
-    // Events reach a handler only where the platform has an accessibility bridge (not offscreen).
-    if (QAccessible::isActive()) {
-      QVERIFY(std::count(g_events.begin(), g_events.end(), QAccessible::NameChanged) >= 1);
-      QVERIFY(std::count(g_events.begin(), g_events.end(), QAccessible::Selection) >= 1);
-    }
+  }
+
+  // The controls on the strip follow its tabs in the tree; the pointer finds the shown ones.
+  void controlsOnTheStripAreInTheTree() {
+    Program p;
+    Program::ClickTab(1);
+    QAccessibleInterface* strip = TabList();
+    QAccessibleInterface* button = FindIn(strip, QAccessible::Button, "Обзор");
+    QVERIFY(button);
+    QVERIFY(FindIn(strip, QAccessible::Button, "Выход"));
+    QVERIFY(FindIn(strip, QAccessible::StaticText, "Поиск"));
+    QAccessibleInterface* field = FindIn(strip, QAccessible::EditableText, "Поиск");
+    QVERIFY(field);
+    QCOMPARE(field->object(), Program::Find("Edit1"));
+    QCOMPARE(button->parent(), strip);
+    QCOMPARE(strip->child(strip->indexOfChild(button)), button);
+    QVERIFY(strip->indexOfChild(button) >= 9);
+    const QPoint c = button->rect().center();
+    QCOMPARE(strip->childAt(c.x(), c.y()), button);
+    QCOMPARE(WindowIface()->childAt(c.x(), c.y()), strip);
   }
 
   void pressingATabActsLikeAClick() {
     Program p;
-    QAccessibleInterface* tab = Iface("TabControl1")->child(2);
+    QAccessibleInterface* tab = Tabs()[2];
     QAccessibleActionInterface* action = tab->actionInterface();
     QVERIFY(action);
     QCOMPARE(action->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
@@ -79,38 +122,45 @@ class TestAccessibility : public QObject {
   }
 
   void controlsAreNamed_data() {
-    QTest::addColumn<QByteArray>("control");
+    QTest::addColumn<int>("role");
     QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("control");
     QTest::addColumn<QString>("description");
-    QTest::addRow("search field") << QByteArray("Edit1") << "Поиск" << "Введи наименование";
-    QTest::addRow("overview button") << QByteArray("BitBtn1") << "Обзор" << "Вывод всего списка";
-    QTest::addRow("table") << QByteArray("StringGrid1") << "Содержание драгметаллов в мг на единицу"
-                           << "Содержание драгметаллов в мг на единицу";
+    QTest::addRow("search field") << int(QAccessible::EditableText) << "Поиск" << QByteArray("Edit1") << "Введи наименование";
+    QTest::addRow("overview button") << int(QAccessible::Button) << "Обзор" << QByteArray("BitBtn1") << "Вывод всего списка";
+    QTest::addRow("exit button") << int(QAccessible::Button) << "Выход" << QByteArray("BitBtn2") << "Выход из программы";
+    QTest::addRow("table") << int(QAccessible::Table) << "Содержание драгметаллов в мг на единицу"
+                           << QByteArray("StringGrid1") << "Содержание драгметаллов в мг на единицу";
   }
   void controlsAreNamed() {
-    QFETCH(QByteArray, control);
+    QFETCH(int, role);
     QFETCH(QString, name);
+    QFETCH(QByteArray, control);
     QFETCH(QString, description);
     Program p;
     Program::ClickTab(1);
-    QAccessibleInterface* iface = Iface(control.constData());
-    QCOMPARE(iface->text(QAccessible::Name), name);
+    QAccessibleInterface* iface = Find(QAccessible::Role(role), name);
+    QVERIFY(iface);
+    QCOMPARE(iface->object(), Program::Find(control.constData()));
     QCOMPARE(iface->text(QAccessible::Description), description);
   }
 
-  void pictureAndExitButtonInTheStartView() {
+  void pictureInTheStartView() {
     Program p;
-    QCOMPARE(Iface("BitBtn2")->text(QAccessible::Name), QString("Выход"));
-    QCOMPARE(Iface("Image1")->text(QAccessible::Description), QString("Классная картинка! Да, друг."));
+    QAccessibleInterface* picture = QAccessible::queryAccessibleInterface(Program::Find("Image1"));
+    QCOMPARE(picture->parent(), WindowIface());
+    QCOMPARE(picture->text(QAccessible::Description), QString("Классная картинка! Да, друг."));
   }
 
+  // The labels have no name of their own: what they show is what is read.
   void statusLabelsAreReadThroughTheirText() {
     Program p;
     Program::WriteGroup("конденсаторы.txt", {"|1||K50-6|1||||||", "|2||K50-35|1||||||"});
     Program::ClickTab(1);
+    QCOMPARE(StatusTexts(), QStringList({"", ""}));
     Program::TypeSearch("K50");
-    QCOMPARE(Iface("Label1")->text(QAccessible::Name), QString("Найдено--"));
-    QCOMPARE(Iface("Label2")->text(QAccessible::Name), QString("2"));
+    QCOMPARE(StatusTexts(), QStringList({"Найдено--", "2"}));
+    QVERIFY(Program::Find("Label1")->accessibleName().isEmpty());
   }
 
   void tableExposesHeadersAndCells() {
@@ -118,11 +168,9 @@ class TestAccessibility : public QObject {
     Program::WriteGroup("конденсаторы.txt", {"|1||K50-6|0|1,5|||||", "|2||K50-35|0|0,7|||||"});
     Program::ClickTab(1);
     Program::ClickOverview();
-    QAccessibleInterface* grid = Iface("StringGrid1");
-    // The view itself or the table inside it.
+    QAccessibleInterface* grid = Find(QAccessible::Table);
+    QVERIFY(grid);
     QAccessibleTableInterface* table = grid->tableInterface();
-    if (!table)
-      for (int i = 0; i < grid->childCount() && !table; ++i) table = grid->child(i)->tableInterface();
     QVERIFY(table);
     QCOMPARE(table->columnCount(), 10);
     QCOMPARE(table->rowCount(), 2);

@@ -63,17 +63,21 @@ class TestCommands : public QObject {
     QCOMPARE(l1->x(), Program::Find("Shape1")->x() + Program::Find("Shape1")->width());
   }
 
+  // Only a left press takes the focus: after a right or middle one, typing still reaches the field.
   void pressWithoutClickTurnsTheLampRedOnly_data() {
     QTest::addColumn<int>("button");
     QTest::addColumn<bool>("releaseOutside");
-    QTest::addRow("right button") << int(Qt::RightButton) << false;
-    QTest::addRow("middle button") << int(Qt::MiddleButton) << false;
-    QTest::addRow("left released outside") << int(Qt::LeftButton) << true;
+    QTest::addColumn<QString>("focus");
+    QTest::addRow("right button") << int(Qt::RightButton) << false << "Edit1";
+    QTest::addRow("middle button") << int(Qt::MiddleButton) << false << "Edit1";
+    QTest::addRow("left released outside") << int(Qt::LeftButton) << true << "BitBtn1";
   }
   void pressWithoutClickTurnsTheLampRedOnly() {
     QFETCH(int, button);
     QFETCH(bool, releaseOutside);
+    QFETCH(QString, focus);
     Opened p;
+    QCOMPARE(Program::FocusName(), QString("Edit1"));
     QWidget* btn = Program::Find("BitBtn1");
     QTest::mousePress(btn, Qt::MouseButton(button));
     QTest::mouseRelease(btn, Qt::MouseButton(button), {}, releaseOutside ? QPoint(-50, -50) : QPoint(5, 5));
@@ -81,6 +85,11 @@ class TestCommands : public QObject {
     QCOMPARE(Program::Label("Label1"), QString("Идёт обзор"));
     QCOMPARE(Program::ShownRowCount(), 1);
     QCOMPARE(Program::Cell(2, 1), QString());
+    QCOMPARE(Program::FocusName(), focus);
+    if (focus == "Edit1") {
+      Program::Type(QApplication::focusWidget(), "K5");
+      QCOMPARE(QString::fromStdString(Form1->Edit1->Text()), QString("K5"));
+    }
   }
 
   void overviewBySpaceSkipsThePressSteps() {

@@ -61,7 +61,8 @@ class TestViews : public QObject {
     QCOMPARE(QFontInfo(Program::Find("Edit1")->font()).pixelSize(), 13);
     QCOMPARE(QFontInfo(Program::Find("ToolBar1")->font()).pixelSize(), 13);
     const int widths[10] = {40, 77, 204, 64, 64, 64, 64, 64, 64, 64};
-    for (int c = 0; c < 10; ++c) QCOMPARE(Program::Table()->horizontalHeader()->sectionSize(c), widths[c]);
+    for (int c = 0; c < 10; ++c) QCOMPARE(int(Form1->StringGrid1->ColWidths[c]), widths[c]);
+    QCOMPARE(Form1->StringGrid1->DefaultRowHeight(), 24);
   }
 
   void dataViewGeometry() {

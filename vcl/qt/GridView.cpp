@@ -7,6 +7,8 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <algorithm>
+#include <vector>
 
 namespace vcl::qt {
 
@@ -33,7 +35,7 @@ GridView::GridView(GridModel* model, QWidget* parent) : QTableView(parent), mode
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setSelectionMode(QAbstractItemView::ExtendedSelection);
   setSelectionBehavior(QAbstractItemView::SelectItems);
-  setShowGrid(true);
+  setShowGrid(true);  // before any size: sections include the line
   setGridStyle(Qt::SolidLine);
   setWordWrap(false);
   setTextElideMode(Qt::ElideNone);  // the classic grid clips long texts at the cell edge
@@ -45,12 +47,38 @@ GridView::GridView(GridModel* model, QWidget* parent) : QTableView(parent), mode
 }
 
 void GridView::setRowHeight(int pixels) {
-  verticalHeader()->setDefaultSectionSize(pixels);
-  horizontalHeader()->setFixedHeight(pixels);
+  rowHeight_ = pixels;
+  verticalHeader()->setDefaultSectionSize(pixels + lineWidth());
+  horizontalHeader()->setFixedHeight(pixels + lineWidth());
 }
 
-int GridView::rowHeight() const {
-  return verticalHeader()->defaultSectionSize();
+int GridView::columnWidth(int col) const {
+  return std::max(horizontalHeader()->sectionSize(col) - lineWidth(), 0);
+}
+
+void GridView::setColumnWidth(int col, int pixels) {
+  horizontalHeader()->resizeSection(col, pixels + lineWidth());
+}
+
+int GridView::defaultColumnWidth() const {
+  return horizontalHeader()->defaultSectionSize() - lineWidth();
+}
+
+void GridView::setDefaultColumnWidth(int pixels) {
+  horizontalHeader()->setDefaultSectionSize(pixels + lineWidth());
+}
+
+void GridView::setGridLines(bool on) {
+  if (on == showGrid()) return;
+  const int step = on ? 1 : -1;
+  auto* cols = horizontalHeader();
+  const int defaultWidth = cols->defaultSectionSize();
+  std::vector<int> widths;
+  for (int c = 0; c < cols->count(); ++c) widths.push_back(cols->sectionSize(c));
+  setShowGrid(on);
+  cols->setDefaultSectionSize(defaultWidth + step);
+  for (int c = 0; c < cols->count(); ++c) cols->resizeSection(c, widths[std::size_t(c)] + step);
+  setRowHeight(rowHeight_);
 }
 
 void GridView::keyPressEvent(QKeyEvent* event) {

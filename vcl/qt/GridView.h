@@ -13,9 +13,17 @@ class GridView final : public QTableView {
   explicit GridView(GridModel* model, QWidget* parent = nullptr);
 
   GridModel* gridModel() const { return model_; }
-  // Rows are uniform; the fixed header row takes the same height.
+  // Rows are uniform; the fixed header row takes the same height. Heights and column widths are
+  // those of the cells: a grid line adds one pixel between them, so a section is one pixel more.
   void setRowHeight(int pixels);
-  int rowHeight() const;
+  int rowHeight() const { return rowHeight_; }
+  int columnWidth(int col) const;
+  void setColumnWidth(int col, int pixels);
+  int defaultColumnWidth() const;
+  void setDefaultColumnWidth(int pixels);
+  // Lines between the cells, both ways, or none.
+  void setGridLines(bool on);
+  int lineWidth() const { return showGrid() ? 1 : 0; }
   // Brings the scroll ranges up to date now rather than on the next turn of the event loop, so
   // code running right after a handler sees the rows it added.
   void layoutNow() { executeDelayedItemsLayout(); }
@@ -25,6 +33,7 @@ class GridView final : public QTableView {
 
  private:
   GridModel* model_;
+  int rowHeight_ = 0;
 };
 
 }  // namespace vcl::qt

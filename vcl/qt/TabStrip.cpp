@@ -91,7 +91,7 @@ void TabStrip::changeByUser(int index) {
 
 void TabStrip::selectAsUser(int index) {
   if (index < 0 || index >= count()) return;
-  if ((focusPolicy() & Qt::ClickFocus) && !hasFocus()) setFocus(Qt::MouseFocusReason);
+  if (focusPolicy() != Qt::NoFocus && !hasFocus()) setFocus(Qt::MouseFocusReason);
   changeByUser(index);
 }
 

@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QPointer>
+#include <QWidget>
 #include <map>
 
 #include "vcl/qt/TabStrip.h"
@@ -65,9 +66,13 @@ class TabStripAccessible final : public QAccessibleWidget {
     for (const auto& [index, id] : children_) QAccessible::deleteAccessibleInterface(id);
   }
 
-  int childCount() const override { return strip()->count(); }
+  // The tabs first, then the controls on the strip (buttons, field, caption), so a screen reader
+  // walking the tree finds them too.
+  int childCount() const override { return strip()->count() + QAccessibleWidget::childCount(); }
   QAccessibleInterface* child(int index) const override {
-    if (index < 0 || index >= strip()->count()) return nullptr;
+    const int tabs = strip()->count();
+    if (index < 0) return nullptr;
+    if (index >= tabs) return QAccessibleWidget::child(index - tabs);
     auto it = children_.find(index);
     if (it == children_.end()) {
       auto* tab = new TabAccessible(strip(), index);
@@ -77,11 +82,17 @@ class TabStripAccessible final : public QAccessibleWidget {
   }
   int indexOfChild(const QAccessibleInterface* c) const override {
     for (const auto& [index, id] : children_)
-      if (QAccessible::accessibleInterface(id) == c) return index;
-    return -1;
+      if (QAccessible::accessibleInterface(id) == c) return index < strip()->count() ? index : -1;
+    const int i = QAccessibleWidget::indexOfChild(c);
+    return i >= 0 ? strip()->count() + i : -1;
   }
   QAccessibleInterface* childAt(int x, int y) const override {
-    const int i = strip()->tabAt(strip()->mapFromGlobal(QPoint(x, y)));
+    const QPoint p = strip()->mapFromGlobal(QPoint(x, y));
+    if (QWidget* w = strip()->childAt(p)) {  // visible controls only
+      while (w->parentWidget() != strip()) w = w->parentWidget();
+      return QAccessible::queryAccessibleInterface(w);
+    }
+    const int i = strip()->tabAt(p);
     return i >= 0 ? child(i) : nullptr;
   }
 
