@@ -47,6 +47,7 @@ class MemoryFiles {
     it->second.bytes = bytes;
     it->second.pos = 0;
     it->second.block = block;
+    cachedFd_ = -1;
     return it->first;
   }
   const std::string& Folder() const { return folder_; }
@@ -59,21 +60,31 @@ class MemoryFiles {
     std::size_t block;
   };
   ssize_t Read(int fd, void* buf, std::size_t count) {
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) __builtin_trap();
-    for (auto& [path, f] : files_) {
-      if (f.inode != st.st_ino) continue;
-      std::size_t n = std::min(count, f.bytes.size() - f.pos);
-      if (f.block) n = std::min(n, f.block);
-      std::memcpy(buf, f.bytes.data() + f.pos, n);
-      f.pos += n;
-      return static_cast<ssize_t>(n);
+    Served* served = fd == cachedFd_ ? cached_ : nullptr;
+    if (!served) {
+      struct stat st {};
+      if (::fstat(fd, &st) != 0) __builtin_trap();
+      for (auto& [path, f] : files_)
+        if (f.inode == st.st_ino) served = &f;
+      if (!served) return ::read(fd, buf, count);  // a file nobody serves reads as it is
+      // With one file served, an input opens it once and nothing else: its descriptor stays its
+      // own until the next Serve, so the look-up is done once, not per read.
+      if (files_.size() == 1) {
+        cachedFd_ = fd;
+        cached_ = served;
+      }
     }
-    return ::read(fd, buf, count);  // a file nobody serves reads as it is
+    std::size_t n = std::min(count, served->bytes.size() - served->pos);
+    if (served->block) n = std::min(n, served->block);
+    std::memcpy(buf, served->bytes.data() + served->pos, n);
+    served->pos += n;
+    return static_cast<ssize_t>(n);
   }
 
   std::string folder_;
   std::map<std::string, Served> files_;
+  int cachedFd_ = -1;
+  Served* cached_ = nullptr;
   ScopedRead seam_;
 };
 
@@ -89,21 +100,14 @@ inline std::size_t BlockFor(std::size_t size) { return size % 4 == 0 ? 1 + size 
 // The line rules written as plainly as possible: CR (with one LF after it) or a lone LF ends a
 // line, Ctrl-Z ends the file, the physical end ends the last line; an empty file is one empty line.
 inline std::vector<std::string> ModelLines(std::string_view in) {
+  in = in.substr(0, in.find('\x1A'));
   std::vector<std::string> lines;
-  std::string cur;
-  std::size_t i = 0;
   for (;;) {
-    if (i == in.size()) { lines.push_back(cur); return lines; }
-    const char c = in[i++];
-    if (c == 0x1A) { lines.push_back(cur); return lines; }
-    if (c == '\r' || c == '\n') {
-      if (c == '\r' && i < in.size() && in[i] == '\n') ++i;
-      lines.push_back(cur);
-      cur.clear();
-      if (i == in.size() || in[i] == 0x1A) return lines;
-      continue;
-    }
-    cur += c;
+    const std::size_t end = in.find_first_of("\r\n");
+    lines.emplace_back(in.substr(0, end));
+    if (end == std::string_view::npos) return lines;
+    in.remove_prefix(end + (in.substr(end, 2) == "\r\n" ? 2 : 1));
+    if (in.empty()) return lines;
   }
 }
 

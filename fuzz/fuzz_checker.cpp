@@ -1,8 +1,9 @@
-// The checker, one group file at a time, against a plain model of the line-level codes. The first
-// input byte picks the group and a fault to plant on line 1; the rest is the file. The other seven
-// files are a small sound file. Whatever the bytes: no crash; the findings of codes fields, number,
-// negative, no-data, utf8 and after-eof are exactly the model's; the planted fault is reported on
-// line 1; every finding names a line the file has, a known code and a message.
+// The checker on one group file per input, against a plain model of the line-level codes. The first
+// input byte picks the group and a fault to plant on line 1; the rest is the file. Whatever the
+// bytes: no crash; the findings of codes fields, number, negative, no-data, utf8 and after-eof are
+// exactly the model's; the planted fault is reported on line 1; every finding names the file, a
+// line it has, a known code and a message. (The folder as a whole — missing and unreadable files,
+// the other files staying quiet — is tests/tally/test_checker.cpp's.)
 #include <algorithm>
 #include <cstdint>
 #include <set>
@@ -12,12 +13,9 @@
 
 #include "FuzzFile.h"
 #include "Models.h"
-#include "reference/DataFolder.h"
 #include "tally/Checker.h"
 
 namespace {
-
-const char* const kSound = "|1||SOUND-1|1|2|||||\r\n|2||SOUND-2|1,5|2|||||\r\n";
 
 struct Plant {
   const char* line;  // goes first; line 2 is the file's first line
@@ -39,15 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Plant& plant = kPlants[(data[0] >> 3) % std::size(kPlants)];
   const std::string file = std::string(plant.line) + std::string(reinterpret_cast<const char*>(data + 1), size - 1);
 
-  const std::string& folder = fuzz::Memory().Folder();
-  std::string path;
-  for (int g = 1; g <= 8; ++g) {
-    const std::string p = reference::GroupFilePath(folder, g);
-    fuzz::Memory().Serve(p.substr(folder.size() + 1), g == group ? std::string_view(file) : kSound,
-                         fuzz::BlockFor(size));
-    if (g == group) path = p;
-  }
-  const std::vector<tally::Finding> findings = tally::Check(folder);
+  const std::string& path = fuzz::Memory().Serve("group.txt", file, fuzz::BlockFor(size));
+  const std::vector<tally::Finding> findings = tally::CheckGroupFile(group, path);
 
   // The model: lines as the reader gives them, then the line-level codes.
   bool utf8 = false;
@@ -79,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bool planted = false, utf8Found = false;
   for (const tally::Finding& f : findings) {
     if (!known.count(f.Code) || f.Message.empty()) __builtin_trap();
-    if (f.File != path) __builtin_trap();  // the sound files have nothing to report
+    if (f.File != path) __builtin_trap();
     if (f.Line < 0 || f.Line > static_cast<int>(lines.size()) + 1) __builtin_trap();
     planted = planted || (f.Line == 1 && f.Code == plant.code) || (f.Line == 2 && f.Code == plant.code);
     if (f.Code == "utf8") utf8Found = true;
