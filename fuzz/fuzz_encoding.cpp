@@ -13,7 +13,9 @@
 
 namespace {
 
-// Code point of each Windows-1251 byte above 127, from iconv; 0 where the code page has none.
+// Code point of each Windows-1251 byte above 127, from iconv. The one byte the code page leaves
+// unassigned, 0x98, is U+0098 to the program so that every byte survives a round trip; the model
+// follows that rule (U+0098 in a UTF-8 text is the byte 0x98, not a lost character).
 const std::vector<char32_t>& CodePage() {
   static const std::vector<char32_t> table = [] {
     std::vector<char32_t> t(256, 0);
@@ -30,6 +32,8 @@ const std::vector<char32_t>& CodePage() {
       ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
     }
     ::iconv_close(cd);
+    if (t[0x98] != 0) __builtin_trap();
+    t[0x98] = 0x98;
     return t;
   }();
   return table;
