@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t cut = rest.find('\0');  // the key runs to the first NUL, the file is the rest
   const std::string key(cut == std::string_view::npos ? std::string_view() : rest.substr(0, cut));
   const std::string_view file = cut == std::string_view::npos ? rest : rest.substr(cut + 1);
-  fuzz::WriteScratch(file);
+  const std::string& path = fuzz::Memory().Serve("data.txt", file, fuzz::BlockFor(size));
 
   std::vector<std::vector<std::string>> expected;
   bool anyData = false;
@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   Recorder table;
   rtl::TextFile dataFile;
-  LoadGroupTable(dataFile, fuzz::ScratchPath(), showAll, key, table);
+  LoadGroupTable(dataFile, rtl::Utf8ToCp1251(path), showAll, key, table);
   if (table.rows != expected) __builtin_trap();
   if (anyData != table.countSet) __builtin_trap();
   if (anyData && table.count != std::to_string(expected.size())) __builtin_trap();

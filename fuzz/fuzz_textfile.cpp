@@ -10,11 +10,11 @@ using namespace reference;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view in(reinterpret_cast<const char*>(data), size);
-  fuzz::WriteScratch(in);
+  const std::string& path = fuzz::Memory().Serve("data.txt", in, fuzz::BlockFor(size));
   const std::vector<std::string> expected = fuzz::ModelDecoded(fuzz::ModelLines(in));
 
   rtl::TextFile f;
-  rtl::AssignFile(f, fuzz::ScratchPath());
+  rtl::AssignNativeFile(f, path);
   rtl::Reset(f);
   std::string line;
   RecordFields fields;
@@ -30,10 +30,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t separators = 0;
     for (char c : line) separators += c == '|';
     const std::size_t reached = separators < 10 ? separators + 1 : 11;
+    const std::vector<std::string> model = fuzz::ModelFields(line);
     for (std::size_t k = 0; k < 11; ++k) {
       if (k >= reached && !fields.Field[k].empty()) __builtin_trap();
       if (k < reached) joined += std::string(fields.Field[k]) + (k + 1 < reached ? "|" : "");
-      if (std::string(fields.Field[k]) != fuzz::ModelFields(line)[k]) __builtin_trap();
+      if (fields.Field[k] != model[k]) __builtin_trap();
     }
     if (joined != line) __builtin_trap();
   } while (!rtl::Eof(f));

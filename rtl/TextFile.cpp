@@ -19,7 +19,11 @@
 namespace rtl {
 namespace {
 
-constexpr std::size_t kBufferSize = 64 * 1024;
+// The fuzz build reads in small pieces, so that its short inputs cross refills too.
+#ifndef DRAGMET_READ_BUFFER_SIZE
+#define DRAGMET_READ_BUFFER_SIZE (64 * 1024)
+#endif
+constexpr std::size_t kBufferSize = DRAGMET_READ_BUFFER_SIZE;
 constexpr char kCtrlZ = 0x1A;
 
 ReadFunction g_read;  // empty: ::read
@@ -136,7 +140,8 @@ void Reset(TextFile& f) {
     throw EInOutError(5);
   }
   f.Handle = fd;
-  if (!f.Buffer) f.Buffer = std::make_unique<char[]>(kBufferSize);
+  // Not zeroed: only bytes a read put there are looked at, and 64 KiB per open adds up.
+  if (!f.Buffer) f.Buffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
   f.Pos = f.Len = 0;
   f.AtEnd = false;
   f.CtrlZSeen = false;

@@ -1,6 +1,7 @@
 #include "tally/Checker.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 
 #include "reference/DataFolder.h"
@@ -129,13 +130,18 @@ void CheckFile(int group, const std::string& path, std::vector<Finding>& out) {
 
 }  // namespace
 
+std::vector<Finding> CheckGroupFile(int group, const std::string& path) {
+  std::vector<Finding> out;
+  CheckFile(group, path, out);
+  std::stable_sort(out.begin(), out.end(), [](const Finding& a, const Finding& b) { return a.Line < b.Line; });
+  return out;
+}
+
 std::vector<Finding> Check(const std::string& folder) {
   std::vector<Finding> out;
   for (int group = 1; group <= 8; ++group) {
-    const std::size_t first = out.size();
-    CheckFile(group, reference::GroupFilePath(folder, group), out);
-    std::stable_sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
-                     [](const Finding& a, const Finding& b) { return a.Line < b.Line; });
+    std::vector<Finding> file = CheckGroupFile(group, reference::GroupFilePath(folder, group));
+    out.insert(out.end(), std::make_move_iterator(file.begin()), std::make_move_iterator(file.end()));
   }
   return out;
 }

@@ -29,4 +29,7 @@ struct Finding {
 // Findings for the eight group files of a folder, in tab order, each file's in line order.
 std::vector<Finding> Check(const std::string& folder);
 
+// Findings for one group file (tab index `group`, native `path`), in line order.
+std::vector<Finding> CheckGroupFile(int group, const std::string& path);
+
 }  // namespace tally

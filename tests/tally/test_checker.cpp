@@ -39,6 +39,10 @@ TEST_P(Codes, OneFindingPerFault) {
     got.emplace_back(f.Line, f.Code);
   }
   EXPECT_EQ(got, GetParam().expected);
+  // The file alone gives the same findings.
+  std::vector<std::pair<int, std::string>> alone;
+  for (const tally::Finding& f : tally::CheckGroupFile(2, file)) alone.emplace_back(f.Line, f.Code);
+  EXPECT_EQ(alone, GetParam().expected);
 }
 
 const std::string H = fixture::kHeading;

@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "ModalBox.h"
 #include "Program.h"
 #include "rtl/Cp1251.h"
 #include "rtl/NativePath.h"
