@@ -1,11 +1,14 @@
-// The loader in both modes with a fuzzed key: rows, cells and count against the plain model.
+// The loader in both modes with a fuzzed key: rows, cells and count against the plain model; the
+// window's way of keeping a row (its shown fields as one text, cut when read) against it too.
 #include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "FuzzFile.h"
+#include "reference/DataLine.h"
 #include "reference/TableLoader.h"
+#include "vcl/RowStore.h"
 
 using namespace reference;
 
@@ -17,10 +20,16 @@ class Recorder : public TableWriter {
   std::vector<std::vector<std::string>> rows;  // rows[r-1]
   std::string count;
   bool countSet = false;
+  vcl::CellStore store;
   void SetRowCount(int n) override {
     if (n != static_cast<int>(rows.size()) + 2) __builtin_trap();  // one row at a time
     rowCount = n;
     rows.emplace_back(10);
+    store.setRowCount(n);
+  }
+  void SetRecord(int row, std::string_view line) override {
+    TableWriter::SetRecord(row, line);  // the cells one by one, as any table gets them
+    store.setRowText(row, ShownFields(line), '|', RecordFields::ShownCount);
   }
   void SetCell(int col, int row, std::string_view text) override {
     if (col < 0 || col > 9 || row < 1 || row >= rowCount) __builtin_trap();
@@ -57,6 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   rtl::TextFile dataFile;
   LoadGroupTable(dataFile, rtl::Utf8ToCp1251(path), showAll, key, table);
   if (table.rows != expected) __builtin_trap();
+  for (std::size_t r = 0; r < expected.size(); ++r)
+    for (int c = 0; c < RecordFields::ShownCount; ++c)
+      if (table.store.cell(c, static_cast<int>(r) + 1) != expected[r][static_cast<std::size_t>(c)]) __builtin_trap();
   if (anyData != table.countSet) __builtin_trap();
   if (anyData && table.count != std::to_string(expected.size())) __builtin_trap();
   if (!expected.empty() && table.rowCount != static_cast<int>(expected.size()) + 1) __builtin_trap();

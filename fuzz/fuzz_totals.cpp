@@ -62,9 +62,9 @@ const Files& Data() {
 
 bool SameFigures(const tally::Entry& a, const tally::Entry& b) {
   for (std::size_t m = 0; m < 6; ++m) {
-    const fuzz::ModelNumber fa = fuzz::ModelFigure(a.Fields[3 + m]), fb = fuzz::ModelFigure(b.Fields[3 + m]);
+    const fuzz::ModelNumber fa = fuzz::ModelFigure(a.Field(3 + m)), fb = fuzz::ModelFigure(b.Field(3 + m));
     if (fa.kind == fuzz::ModelNumber::Bad || fb.kind == fuzz::ModelNumber::Bad) {
-      if (!(fa.kind == fb.kind && a.Fields[3 + m] == b.Fields[3 + m])) return false;
+      if (!(fa.kind == fb.kind && a.Field(3 + m) == b.Field(3 + m))) return false;
     } else if (fa.units != fb.units) {
       return false;
     }
@@ -103,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       else {
         entry = found.front();
         bool bad = false;
-        for (std::size_t m = 0; m < 6; ++m) bad = bad || fuzz::ModelFigure(entry->Fields[3 + m]).kind == fuzz::ModelNumber::Bad;
+        for (std::size_t m = 0; m < 6; ++m) bad = bad || fuzz::ModelFigure(entry->Field(3 + m)).kind == fuzz::ModelNumber::Bad;
         want = bad ? tally::Fate::Invalid : tally::Fate::Matched;
       }
     }
@@ -115,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (got.Example != entry->Example) __builtin_trap();
     for (std::size_t m = 0; m < 6; ++m) {
-      const fuzz::Units part = fuzz::ModelFigure(entry->Fields[3 + m]).units * line.Quantity;
+      const fuzz::Units part = fuzz::ModelFigure(entry->Field(3 + m)).units * line.Quantity;
       if (got.TotalMg[m].Units() != part) __builtin_trap();
       sum[m] += part;
     }
