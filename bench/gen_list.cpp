@@ -17,26 +17,14 @@
 
 #include "reference/DataFolder.h"
 #include "reference/DataLine.h"
+#include "Rng.h"
 #include "rtl/Cp1251.h"
 #include "rtl/SysUtils.h"
 #include "rtl/TextFile.h"
 
 namespace {
 
-class Rng {  // splitmix64, as gen_group has it
- public:
-  explicit Rng(std::uint64_t seed) : s_(seed) {}
-  std::uint64_t Next() {
-    std::uint64_t z = (s_ += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-  unsigned Below(unsigned n) { return static_cast<unsigned>(Next() % n); }
-
- private:
-  std::uint64_t s_;
-};
+using bench::Rng;
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
