@@ -145,6 +145,7 @@ void Catalogue::IndexKeys() const {
   // catalogue order with no pointer to their ends.
   for (std::uint32_t i = static_cast<std::uint32_t>(entries_.size()); i-- > 0;) {
     const std::string_view k = entries_[i].Key;
+    longestKey_ = std::max(longestKey_, k.size());
     const std::uint32_t hash = HashOf(k);
     for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
       KeySlot& slot = keySlots_[at];
@@ -249,9 +250,11 @@ void Catalogue::IndexTrigrams() const {
 std::vector<const Entry*> Catalogue::Near(std::string_view key, std::size_t limit) const {
   std::vector<std::size_t> hits;
   if (key.empty() || limit == 0) return {};
-  // Keys held in `key`: each of its substrings is looked up whole.
+  // Keys held in `key`: each of its substrings up to the longest key's length is looked up whole
+  // (all of them would make a long unknown name cost its length squared in hashing).
+  IndexKeys();
   for (std::size_t from = 0; from < key.size(); ++from)
-    for (std::size_t len = 1; from + len <= key.size(); ++len)
+    for (std::size_t len = 1; len <= longestKey_ && from + len <= key.size(); ++len)
       if (const KeySlot* slot = FindKey(key.substr(from, len)))
         for (std::uint32_t i = slot->First; i != kNone; i = nextWithKey_[i]) hits.push_back(i);
   // Keys holding `key`, in catalogue order: the first `limit` distinct ones are all that can count.

@@ -119,6 +119,7 @@ class Catalogue {
   std::array<GroupFileState, 8> files_{};
   mutable std::vector<KeySlot, BigAllocator<KeySlot>> keySlots_;          // size a power of two, at most half full
   mutable std::vector<std::uint32_t, BigAllocator<std::uint32_t>> nextWithKey_;  // entry -> the next entry with its key, or kNone
+  mutable std::size_t longestKey_ = 0;  // no longer piece of a name can be a key
   // Three bytes of a key -> the entries whose key holds them, in catalogue order: trigramSlots_
   // maps a trigram to its number t (open addressing, kNone free), whose entries are
   // trigramEntries_[trigramStart_[t] .. trigramStart_[t + 1]).
