@@ -98,9 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i < read.Lines.size(); ++i)
     if (read.Lines[i].Input != list.Lines[i].Input || read.Lines[i].kind != list.Lines[i].kind) __builtin_trap();
 
-  // Written back and read again: the same items. (A name that turns into something else through
-  // UTF-8 — a byte the code page lacks — is not written.)
-  std::erase_if(items, [](const tally::ListItem& it) { return it.Name.find('\x98') != std::string::npos; });
+  // Written back and read again: the same items, byte 0x98 too (it goes out as U+0098 and back).
   const tally::ListFile again = tally::ParseListText(tally::WriteList(items));
   std::size_t k = 0;
   for (const tally::ListLine& l : again.Lines) {

@@ -2,6 +2,7 @@
 // made to be ambiguous, equal twins and bad figures): every line's fate agrees with a plain model of
 // the matching rule, and the totals equal the model's exact sum, in whole 10^-12 units, of figure ×
 // quantity over the lines that matched.
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -30,10 +31,16 @@ const char* const kExtra =
     "|905||MAX-1|1000000|1000000|1000000|1000000|1000000|1000000|\r\n"
     "|906||FINE-1|0,000000001|-0,5|||||\xEF\xF0\xE8\xEC\xE5\xF0\r\n";  // «пример»
 
+// A catalogue entry with its six figures read by the model (once, not per input).
+struct Known {
+  const tally::Entry* entry;
+  std::array<fuzz::ModelNumber, 6> figure;
+};
+
 struct Files {
   std::vector<std::string> bytes;  // kept alive: the catalogue reads them through the seam
   tally::Catalogue catalogue;
-  std::map<std::string, std::vector<const tally::Entry*>> byKey;
+  std::map<std::string, std::vector<Known>, std::less<>> byKey;
 };
 
 const Files& Data() {
@@ -54,17 +61,20 @@ const Files& Data() {
     }
     f.catalogue = tally::Catalogue::Load(fuzz::Memory().Folder());
     if (f.catalogue.Entries().size() < 80 || !f.catalogue.Warnings().empty()) __builtin_trap();
-    for (const tally::Entry& e : f.catalogue.Entries()) f.byKey[tally::Key(e.Name())].push_back(&e);
+    for (const tally::Entry& e : f.catalogue.Entries()) {
+      Known& k = f.byKey[tally::Key(e.Name())].emplace_back(Known{&e, {}});
+      for (std::size_t m = 0; m < 6; ++m) k.figure[m] = fuzz::ModelFigure(e.Field(3 + m));
+    }
     return f;
   }();
   return files;
 }
 
-bool SameFigures(const tally::Entry& a, const tally::Entry& b) {
+bool SameFigures(const Known& a, const Known& b) {
   for (std::size_t m = 0; m < 6; ++m) {
-    const fuzz::ModelNumber fa = fuzz::ModelFigure(a.Field(3 + m)), fb = fuzz::ModelFigure(b.Field(3 + m));
+    const fuzz::ModelNumber &fa = a.figure[m], &fb = b.figure[m];
     if (fa.kind == fuzz::ModelNumber::Bad || fb.kind == fuzz::ModelNumber::Bad) {
-      if (!(fa.kind == fb.kind && a.Field(3 + m) == b.Field(3 + m))) return false;
+      if (!(fa.kind == fb.kind && a.entry->Field(3 + m) == b.entry->Field(3 + m))) return false;
     } else if (fa.units != fb.units) {
       return false;
     }
@@ -89,21 +99,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const tally::TallyLine& got = result.Lines[k++];
     if (got.Line != line.Line) __builtin_trap();
     tally::Fate want = tally::Fate::Invalid;
-    const tally::Entry* entry = nullptr;
+    const Known* entry = nullptr;
     if (line.kind == tally::ListLine::Item) {
-      std::vector<const tally::Entry*> found;
-      if (const auto it = files.byKey.find(tally::Key(line.Name)); it != files.byKey.end())
-        for (const tally::Entry* e : it->second)
-          if (line.Group == 0 || e->Group == line.Group) found.push_back(e);
+      const std::string key = tally::Key(line.Name);
+      std::vector<const Known*> found;
+      if (const auto it = files.byKey.find(key); it != files.byKey.end())
+        for (const Known& e : it->second)
+          if (line.Group == 0 || e.entry->Group == line.Group) found.push_back(&e);
       bool same = !found.empty();
-      for (const tally::Entry* e : found) same = same && SameFigures(*found.front(), *e);
-      if (tally::Key(line.Name).empty()) want = tally::Fate::Invalid;
+      for (const Known* e : found) same = same && SameFigures(*found.front(), *e);
+      if (key.empty()) want = tally::Fate::Invalid;
       else if (found.empty()) want = tally::Fate::Unmatched;
       else if (!same) want = tally::Fate::Ambiguous;
       else {
         entry = found.front();
         bool bad = false;
-        for (std::size_t m = 0; m < 6; ++m) bad = bad || fuzz::ModelFigure(entry->Field(3 + m)).kind == fuzz::ModelNumber::Bad;
+        for (std::size_t m = 0; m < 6; ++m) bad = bad || entry->figure[m].kind == fuzz::ModelNumber::Bad;
         want = bad ? tally::Fate::Invalid : tally::Fate::Matched;
       }
     }
@@ -113,9 +124,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (got.match.reason.empty()) __builtin_trap();
       continue;
     }
-    if (got.Example != entry->Example) __builtin_trap();
+    if (got.Example != entry->entry->Example) __builtin_trap();
     for (std::size_t m = 0; m < 6; ++m) {
-      const fuzz::Units part = fuzz::ModelFigure(entry->Field(3 + m)).units * line.Quantity;
+      const fuzz::Units part = entry->figure[m].units * line.Quantity;
       if (got.TotalMg[m].Units() != part) __builtin_trap();
       sum[m] += part;
     }
