@@ -155,7 +155,8 @@ std::string Cp1251Text(std::string_view picks) {
   };
   std::string out;
   bool capital = true;
-  bool oneLetter = false;  // the last token is a one-letter word: no sign follows it directly
+  // No sign right after a one-letter word: "С…" is also UTF-8 for «х», text either reading fits.
+  bool oneLetter = false;
   for (const char c : picks) {
     const auto p = static_cast<unsigned char>(c);
     const unsigned kind = p >> 5;  // 0..7
@@ -181,7 +182,7 @@ std::string Cp1251Text(std::string_view picks) {
         break;
       }
       case 4:
-        if (oneLetter) break;
+        if (oneLetter) continue;  // and the word stays the last token: no sign after it at all
         out += punctuation[v % punctuation.size()];
         capital = v % punctuation.size() <= 1;
         break;

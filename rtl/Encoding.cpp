@@ -12,8 +12,10 @@ bool HasHighByte(std::string_view line) {
 }
 
 // A Russian letter (А..я, Ё, ё) in valid UTF-8: D0 81, D0 90..BF, D1 80..8F, D1 91. Other code
-// points of the Cyrillic block do not count: Windows-1251 text makes them from one of Р, С, Т, У
-// followed by a sign ("У" and a non-breaking space reads as U+04E0).
+// points of the Cyrillic block do not count: Windows-1251 text makes them from a capital followed
+// by a sign ("У" and a non-breaking space reads as U+04E0). Р or С with certain signs right after
+// them ("С…") is a Russian letter either way and reads as UTF-8: a UTF-8 line may hold no more
+// than one letter ("С2-23"), so one must be enough.
 bool HasRussianLetter(std::string_view line) {
   for (std::size_t i = 0; i + 1 < line.size(); ++i) {
     const auto b = static_cast<unsigned char>(line[i]);

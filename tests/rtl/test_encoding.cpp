@@ -82,6 +82,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Р (0xD0) followed by Ё (0xA8) is valid UTF-8 by itself; one more letter settles it.
         EncodingCase{"Cp1251LookingLikeUtf8Pair", "РЁВ\n"_cp.operator std::string(), {"РЁВ"_cp},
                      TextEncoding::Cp1251},
+        // One Russian letter decides: a part name in UTF-8 may hold only one ("С2-23"). The same
+        // bytes as Windows-1251 «С…» are read the UTF-8 way, as «х»: either reading is right.
+        EncodingCase{"OneLetterDecides", "С2-23 5\n", {"С2-23 5"_cp}, TextEncoding::Utf8},
+        EncodingCase{"Cp1251PairThatIsALetter", "С…\n"_cp.operator std::string(), {"х"_cp}, TextEncoding::Utf8},
         EncodingCase{"TruncatedUtf8", "К\xD0\n", {"\xD0\x9A\xD0"}, TextEncoding::Cp1251},
         EncodingCase{"OverlongIsInvalid", "\xC0\xAF\xD0\x9A\n", {"\xC0\xAF\xD0\x9A"}, TextEncoding::Cp1251}));
 
