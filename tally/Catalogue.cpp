@@ -274,9 +274,9 @@ std::vector<const Entry*> Catalogue::Near(std::string_view key, std::size_t limi
     // The rarest three bytes of the key narrow it down most; a trigram no key holds, none.
     bool all = !trigramSlots_.empty();
     std::uint32_t rarest = kNone;
+    const unsigned bits = static_cast<unsigned>(std::countr_zero(trigramSlots_.size()));
     for (std::size_t at = 0; all && at + 3 <= key.size(); ++at) {
       const std::uint32_t trigram = Trigram(key, at);
-      const unsigned bits = static_cast<unsigned>(std::countr_zero(trigramSlots_.size()));
       std::uint32_t t = kNone;
       for (std::size_t s = TrigramSlot(trigram, bits); trigramSlots_[s].second != kNone;
            s = (s + 1) & (trigramSlots_.size() - 1))

@@ -89,23 +89,20 @@ std::string Decimal::ToString(char decimalMark) const { return ToString(decimalM
 
 std::string Decimal::ToString(char decimalMark, int minDecimals) const {
   const UInt128 m = Magnitude(units_);
-  UInt128 whole = m / UInt128(kOneUnits);
-  // Below 10^12: 64-bit steps, where a 128-bit division is a library call per digit.
+  const UInt128 whole = m / UInt128(kOneUnits);
+  // 64-bit steps wherever the digits fit (the fraction always): a 128-bit division is a library
+  // call per digit.
   auto fraction = static_cast<std::uint64_t>(m % UInt128(kOneUnits));
   char intDigits[40];
   std::size_t intSize = 0;
-  if (whole <= UINT64_MAX) {
-    auto small = static_cast<std::uint64_t>(whole);
+  const auto digits = [&](auto v) {
     do {
-      intDigits[intSize++] = static_cast<char>('0' + small % 10);
-      small /= 10;
-    } while (small != 0);
-  } else {
-    do {
-      intDigits[intSize++] = static_cast<char>('0' + static_cast<int>(whole % 10));
-      whole /= 10;
-    } while (whole != 0);
-  }
+      intDigits[intSize++] = static_cast<char>('0' + static_cast<int>(v % 10));
+      v /= 10;
+    } while (v != 0);
+  };
+  if (whole <= UINT64_MAX) digits(static_cast<std::uint64_t>(whole));
+  else digits(whole);
   std::reverse(intDigits, intDigits + intSize);
   char fracDigits[Scale];
   for (int k = Scale - 1; k >= 0; --k) {

@@ -102,15 +102,6 @@ std::string Table(const Cells& cells, const std::vector<bool>& right) {
   return out;
 }
 
-std::string Table(const std::vector<std::vector<std::string>>& rows, const std::vector<bool>& right) {
-  Cells cells;
-  for (const auto& row : rows) {
-    for (const std::string& cell : row) cells.Add(cell);
-    cells.EndRow();
-  }
-  return Table(cells, right);
-}
-
 // A number as the formats write it: an optional minus, digits, a decimal comma or point.
 bool IsPlainNumber(std::string_view s) {
   if (!s.empty() && s.front() == '-') s.remove_prefix(1);
@@ -149,15 +140,6 @@ std::string CsvRows(const Cells& cells) {
     out += "\r\n";
   }
   return out;
-}
-
-std::string CsvRows(const std::vector<std::vector<std::string>>& rows) {
-  Cells cells;
-  for (const auto& row : rows) {
-    for (const std::string& cell : row) cells.Add(cell);
-    cells.EndRow();
-  }
-  return CsvRows(cells);
 }
 
 std::string EntryRef(const Entry& e) { return U(e.Name()) + " (" + GroupCaption(e.Group) + ", " + SourceOf(e) + ")"; }
@@ -429,30 +411,32 @@ std::string FormatTally1C(const TallyResult& r, std::vector<std::string>* warnin
 }
 
 std::string FormatTallyGost(const TallyResult& r) {
-  std::vector<std::vector<std::string>> rows;
-  std::vector<std::string> head = {"Наименование", "Обозначение", "Количество, шт."};
+  Cells cells;
+  for (const char* head : {"Наименование", "Обозначение", "Количество, шт."}) cells.Add(head);
   for (const Metal m : AllMetals) {
-    head.push_back(Capitalised(Info(m).Russian) + ", г в 1 шт.");
-    head.push_back(Capitalised(Info(m).Russian) + ", г всего");
+    cells.Add(Capitalised(Info(m).Russian) + ", г в 1 шт.");
+    cells.Add(Capitalised(Info(m).Russian) + ", г всего");
   }
-  rows.push_back(head);
+  cells.EndRow();
   for (const TallyLine& l : r.Lines) {
     if (l.match.fate != Fate::Matched) continue;
     const Entry& e = *l.match.entry;
-    std::vector<std::string> row = {U(e.Name()), U(e.DecimalNumber()), std::to_string(*l.Quantity)};
+    cells.Add(U(e.Name()));
+    cells.Add(U(e.DecimalNumber()));
+    cells.Add(std::to_string(*l.Quantity));
     for (const Metal m : AllMetals) {
-      row.push_back(l.PerPiece[Index(m)].Count().DividedByPow10(3).ToString(','));
-      row.push_back(l.TotalMg[Index(m)].DividedByPow10(3).ToString(','));
+      cells.Add(l.PerPiece[Index(m)].Count().DividedByPow10(3).ToString(','));
+      cells.Add(l.TotalMg[Index(m)].DividedByPow10(3).ToString(','));
     }
-    rows.push_back(row);
+    cells.EndRow();
   }
-  std::vector<std::string> total = {"Итого", "", ""};
+  for (const char* cell : {"Итого", "", ""}) cells.Add(cell);
   for (const Metal m : AllMetals) {
-    total.push_back("");
-    total.push_back(r.TotalG[Index(m)].ToString(','));
+    cells.Add("");
+    cells.Add(r.TotalG[Index(m)].ToString(','));
   }
-  rows.push_back(total);
-  return rtl::Utf8ToCp1251(CsvRows(rows));
+  cells.EndRow();
+  return rtl::Utf8ToCp1251(CsvRows(cells));
 }
 
 std::string FormatFind(FindFormat format, const std::vector<const Entry*>& entries) {
@@ -481,32 +465,34 @@ std::string FormatFind(FindFormat format, const std::vector<const Entry*>& entri
     }
     return list.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
   }
-  std::vector<std::vector<std::string>> rows;
-  std::vector<std::string> head = {"Группа", "Источник", "№", "Дец. номер", "Наименование"};
-  for (const Metal m : AllMetals) head.push_back(std::string(Info(m).Column) + ", мг");
-  head.push_back("Примечание");
+  Cells cells;
   if (format == FindFormat::Csv) {
-    head.clear();
-    head = {"Группа", "Источник", "№ п/п", "Децимальный номер", "Наименование"};
-    for (const Metal m : AllMetals) head.push_back(Capitalised(Info(m).Russian) + ", мг/шт.");
-    head.push_back("Примечание");
+    for (const char* head : {"Группа", "Источник", "№ п/п", "Децимальный номер", "Наименование"}) cells.Add(head);
+    for (const Metal m : AllMetals) cells.Add(Capitalised(Info(m).Russian) + ", мг/шт.");
+  } else {
+    for (const char* head : {"Группа", "Источник", "№", "Дец. номер", "Наименование"}) cells.Add(head);
+    for (const Metal m : AllMetals) cells.Add(std::string(Info(m).Column) + ", мг");
   }
-  rows.push_back(head);
+  cells.Add("Примечание");
+  cells.EndRow();
   const char mark = ',';
   for (const Entry* e : entries) {
-    std::vector<std::string> row = {GroupCaption(e->Group), SourceOf(*e), U(e->Number()), U(e->DecimalNumber()),
-                                    U(e->Name())};
+    cells.Add(GroupCaption(e->Group));
+    cells.Add(SourceOf(*e));
+    cells.Add(U(e->Number()));
+    cells.Add(U(e->DecimalNumber()));
+    cells.Add(U(e->Name()));
     for (const Metal m : AllMetals) {
       const Figure f = e->FigureOf(m);
-      row.push_back(f.IsBad() ? U(e->FigureText(m)) : Shown(f, mark));
+      cells.Add(f.IsBad() ? U(e->FigureText(m)) : Shown(f, mark));
     }
-    row.push_back(U(e->Note()));
-    rows.push_back(row);
+    cells.Add(U(e->Note()));
+    cells.EndRow();
   }
-  if (format == FindFormat::Csv) return rtl::Utf8ToCp1251(CsvRows(rows));
+  if (format == FindFormat::Csv) return rtl::Utf8ToCp1251(CsvRows(cells));
   std::vector<bool> right = {false, false, true, false, false};
   for (std::size_t i = 0; i < MetalCount; ++i) right.push_back(true);
-  return Table(rows, right);
+  return Table(cells, right);
 }
 
 std::string FormatFindings(CheckFormat format, const std::vector<Finding>& findings) {

@@ -154,24 +154,21 @@ std::string_view Piece(std::string_view text, char separator, int cells, int col
   return col == cells - 1 ? text : text.substr(0, text.find(separator));
 }
 
-struct TextRow {
-  char separator;
-  int cells;
-  std::string_view text;
-  const char* end() const { return text.data() + text.size(); }
-};
-
-TextRow ReadTextRow(const char* p, char separator, int cells) {
+// The text of a row kept as one text, p at its first byte.
+std::string_view TextOfRow(const char* p) {
   ++p;
   const auto len = static_cast<std::size_t>(getVarint(p));
-  return {separator, cells, std::string_view(p, len)};
+  return {p, len};
 }
 
 }  // namespace
 
 std::size_t CellStore::rowSize(ByteArena::Offset offset) const {
   const char* const start = buf_.at(offset);
-  if (*start == kTextRow) return static_cast<std::size_t>(ReadTextRow(start, textSeparator_, textCells_).end() - start);
+  if (*start == kTextRow) {
+    const std::string_view text = TextOfRow(start);
+    return static_cast<std::size_t>(text.data() + text.size() - start);
+  }
   const char* p = start;
   for (auto n = getVarint(p); n > 0; --n) p += getVarint(p);
   return static_cast<std::size_t>(p - start);
@@ -182,8 +179,8 @@ void CellStore::cellsOf(ByteArena::Offset offset, std::string& bytes, std::vecto
   cells.clear();
   const char* p = bytes.data();
   if (*p == kTextRow) {
-    const TextRow row = ReadTextRow(p, textSeparator_, textCells_);
-    for (int c = 0; c < row.cells; ++c) cells.push_back(Piece(row.text, row.separator, row.cells, c));
+    const std::string_view text = TextOfRow(p);
+    for (int c = 0; c < textCells_; ++c) cells.push_back(Piece(text, textSeparator_, textCells_, c));
     return;
   }
   for (auto n = getVarint(p); n > 0; --n) {
@@ -232,10 +229,7 @@ std::string_view CellStore::cell(int col, int row) const {
   const auto offset = rows_[static_cast<std::size_t>(row)];
   if (offset == Empty) return {};
   const char* p = buf_.at(offset);
-  if (*p == kTextRow) {
-    const TextRow text = ReadTextRow(p, textSeparator_, textCells_);
-    return Piece(text.text, text.separator, text.cells, col);
-  }
+  if (*p == kTextRow) return Piece(TextOfRow(p), textSeparator_, textCells_, col);
   const auto n = getVarint(p);
   if (static_cast<std::uint64_t>(col) >= n) return {};
   for (int c = 0; c < col; ++c) p += getVarint(p);

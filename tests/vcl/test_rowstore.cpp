@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <random>
 #include <string>
 #include <vector>
@@ -146,17 +147,22 @@ INSTANTIATE_TEST_SUITE_P(
         TextRowCase{"EndsWithSeparator", "0|1|2|3|4|5|6|7|8|", {"0", "1", "2", "3"}, ""}),
     [](const auto& row) { return std::string(row.param.name); });
 
+struct ExpectedCell {
+  int col, row;
+  const char* text;
+};
+
+void ExpectCells(const vcl::CellStore& store, std::initializer_list<ExpectedCell> cells) {
+  for (const ExpectedCell& c : cells) EXPECT_EQ(store.cell(c.col, c.row), c.text) << "cell " << c.col << ", " << c.row;
+}
+
 TEST(RowStore, TextRowsOfAnotherShapeReadAsTheirOwn) {
   vcl::CellStore store;
   store.setRowCount(4);
   store.setRowText(1, "a|b|c", '|', 10);
   store.setRowText(2, "d;e;f", ';', 10);
   store.setRowText(3, "g|h|i", '|', 2);
-  EXPECT_EQ(store.cell(1, 1), "b");
-  EXPECT_EQ(store.cell(1, 2), "e");
-  EXPECT_EQ(store.cell(2, 2), "f");
-  EXPECT_EQ(store.cell(1, 3), "h|i");
-  EXPECT_EQ(store.cell(2, 3), "");
+  ExpectCells(store, {{1, 1, "b"}, {1, 2, "e"}, {2, 2, "f"}, {1, 3, "h|i"}, {2, 3, ""}});
 }
 
 TEST(RowStore, CellWrittenIntoATextRowKeepsTheOthers) {
@@ -167,12 +173,7 @@ TEST(RowStore, CellWrittenIntoATextRowKeepsTheOthers) {
   store.setCell(1, 1, "B");
   store.setCell(5, 2, "f");
   store.setCell(0, 2, "");
-  EXPECT_EQ(store.cell(0, 1), "a");
-  EXPECT_EQ(store.cell(1, 1), "B");
-  EXPECT_EQ(store.cell(2, 1), "c");
-  EXPECT_EQ(store.cell(0, 2), "");
-  EXPECT_EQ(store.cell(1, 2), "e");
-  EXPECT_EQ(store.cell(5, 2), "f");
+  ExpectCells(store, {{0, 1, "a"}, {1, 1, "B"}, {2, 1, "c"}, {0, 2, ""}, {1, 2, "e"}, {5, 2, "f"}});
 }
 
 // The second and third loads run on the blocks the first one left: nothing of it may show through.
