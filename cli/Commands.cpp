@@ -1,5 +1,7 @@
 #include "cli/Commands.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,7 +11,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 #include "reference/DataFolder.h"
@@ -25,6 +26,7 @@
 #include "tally/ListParse.h"
 #include "tally/Prices.h"
 #include "tally/Tally.h"
+#include "tally/Terminal.h"
 
 namespace cli {
 
@@ -37,38 +39,27 @@ struct Failure {
   std::string message;
 };
 
-void Warn(const std::string& message) { std::fprintf(stderr, "%s: предупреждение: %s\n", kProgram, message.c_str()); }
+// A failure already reported, or one that is quiet: standard output that did not take the text is
+// reported at exit (a closed pipe not at all).
+struct QuietFailure {};
 
-// The Russian reason for an errno; strerror would follow the locale, and the messages are Russian
-// whatever the locale is.
-std::string ErrnoReason(int err) {
-  switch (err) {
-    case ENOENT: return "нет такого файла или папки";
-    case ENOTDIR: return "часть пути — не папка";
-    case EACCES:
-    case EPERM: return "нет доступа";
-    case EISDIR: return "это папка, а не файл";
-    case EROFS: return "файловая система только для чтения";
-    case ENOSPC: return "нет места на диске";
-    case EDQUOT: return "превышена квота";
-    case ENAMETOOLONG: return "слишком длинное имя";
-    case EMFILE:
-    case ENFILE: return "слишком много открытых файлов";
-    case EIO: return "ошибка ввода-вывода";
-    default: return std::strerror(err);
-  }
+// Messages name list lines and data names: nothing in them may steer the terminal.
+void Say(const std::string& message) {
+  std::fprintf(stderr, "%s: %s\n", kProgram, tally::VisibleText(message, true).c_str());
 }
+
+void Warn(const std::string& message) { Say("предупреждение: " + message); }
 
 // Why a file could not be read: the reader gives a classic code only, so the file is looked at
 // again to name the reason.
 std::string ReadFailureReason(const std::string& path, const rtl::EInOutError& e) {
   if (path != "-") {
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return ErrnoReason(errno);
-    if (S_ISDIR(st.st_mode)) return ErrnoReason(EISDIR);
-    if (::access(path.c_str(), R_OK) != 0) return ErrnoReason(errno);
+    if (::stat(path.c_str(), &st) != 0) return tally::ErrnoText(errno);
+    if (S_ISDIR(st.st_mode)) return tally::ErrnoText(EISDIR);
+    if (::access(path.c_str(), R_OK) != 0) return tally::ErrnoText(errno);
   }
-  return e.ErrorCode == rtl::ReadFaultCode ? ErrnoReason(EIO) : "ошибка ввода-вывода " + std::to_string(e.ErrorCode);
+  return e.ErrorCode == rtl::ReadFaultCode ? tally::ErrnoText(EIO) : "ошибка ввода-вывода " + std::to_string(e.ErrorCode);
 }
 
 std::string Quoted(const std::string& s) { return "«" + s + "»"; }
@@ -83,7 +74,7 @@ std::string DataFolderOf(const Request& r) {
     case reference::DataFolderSource::Argument: {
       struct stat st {};
       if (::stat(folder.Path.c_str(), &st) != 0)
-        throw Failure{"папка данных " + Quoted(folder.Path) + ": " + ErrnoReason(errno)};
+        throw Failure{"папка данных " + Quoted(folder.Path) + ": " + tally::ErrnoText(errno)};
       if (!S_ISDIR(st.st_mode)) throw Failure{"папка данных " + Quoted(folder.Path) + ": это не папка"};
       break;
     }
@@ -98,6 +89,12 @@ std::string DataFolderOf(const Request& r) {
     default:
       break;
   }
+  // A folder that is there but cannot be listed or entered would read as eight missing files.
+  DIR* dir = ::opendir(folder.Path.c_str());
+  if (!dir) throw Failure{"папка данных " + Quoted(folder.Path) + ": " + tally::ErrnoText(errno)};
+  ::closedir(dir);
+  if (::faccessat(AT_FDCWD, folder.Path.c_str(), R_OK | X_OK, AT_EACCESS) != 0)
+    throw Failure{"папка данных " + Quoted(folder.Path) + ": " + tally::ErrnoText(errno)};
   return folder.Path;
 }
 
@@ -107,10 +104,12 @@ tally::Catalogue LoadCatalogue(const std::string& folder) {
   return catalogue;
 }
 
-// Writes the whole text to stdout; a stream that does not take it is a failure.
-void WriteStdout(const std::string& bytes) {
-  if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0)
-    throw Failure{"стандартный вывод: " + ErrnoReason(errno)};
+// Writes the whole output to stdout; a stream that does not take it is a failure. Text is for
+// people, and any format on a terminal is shown there: control characters are made visible.
+void WriteStdout(const std::string& bytes, const std::string& format) {
+  const bool utf8 = format != "csv" && format != "gost";
+  const std::string shown = format == "text" || ::isatty(STDOUT_FILENO) ? tally::VisibleText(bytes, utf8) : bytes;
+  if (!tally::WriteStandardOutput(shown)) throw QuietFailure{};
 }
 
 // The parser has checked the name already; this keeps a stray one from going further.
@@ -130,9 +129,9 @@ int Find(const Request& r) {
   }
   const auto catalogue = LoadCatalogue(DataFolderOf(r));
   const auto found = tally::Find(catalogue, ArgumentText(r.text), group);
-  WriteStdout(tally::FormatFind(format, found));
+  WriteStdout(tally::FormatFind(format, found), r.format);
   if (found.empty()) {
-    std::fprintf(stderr, "%s: ничего не найдено: %s\n", kProgram, Quoted(r.text).c_str());
+    Say("ничего не найдено: " + Quoted(r.text));
     return kExitAttention;
   }
   return kExitOk;
@@ -143,6 +142,20 @@ int Tally(const Request& r) {
   const auto percent = tally::ParsePercent(r.payable);
   if (!percent) throw Failure{"--payable: " + Quoted(r.payable) + " — не число от 0 до 100"};
   const std::string folder = DataFolderOf(r);
+
+  // The target is checked, and its temporary file made, before anything is read: a refused target
+  // costs no work, and no input can become the output.
+  std::optional<tally::AtomicFile> output;
+  if (!r.output.empty() && r.output != "-") {
+    tally::Inputs inputs;
+    if (r.list == "-")
+      inputs.Descriptors.push_back({STDIN_FILENO, "опись (стандартный ввод)"});
+    else
+      inputs.Files.push_back({r.list, "опись"});
+    if (!r.prices.empty()) inputs.Files.push_back({r.prices, "файл цен"});
+    inputs.DataFolder = folder;
+    output.emplace(r.output, inputs);
+  }
 
   tally::ListFile list;
   const std::string listName = r.list == "-" ? "стандартный ввод" : r.list;
@@ -179,17 +192,14 @@ int Tally(const Request& r) {
   if (result.IncludesExamples)
     Warn("итог включает примерные цифры: строки, помеченные в данных как «пример», отмечены в выводе");
 
-  if (r.output.empty() || r.output == "-") {
-    WriteStdout(text);
+  if (output) {
+    output->Write(format == tally::TallyFormat::Text ? tally::VisibleText(text, true) : text);
+    output->Commit();
   } else {
-    try {
-      tally::WriteFileAtomically(r.output, text);
-    } catch (const std::system_error& e) {
-      throw Failure{"файл " + Quoted(r.output) + " не записан: " + ErrnoReason(e.code().value())};
-    }
+    WriteStdout(text, r.format);
   }
   if (result.LeftOut > 0) {
-    std::fprintf(stderr, "%s: не учтено строк описи: %d\n", kProgram, result.LeftOut);
+    Say("не учтено строк описи: " + std::to_string(result.LeftOut));
     return kExitAttention;
   }
   return kExitOk;
@@ -198,7 +208,7 @@ int Tally(const Request& r) {
 int Check(const Request& r) {
   const auto format = Known(tally::ParseCheckFormat(r.format), r.format);
   const auto findings = tally::Check(DataFolderOf(r));
-  WriteStdout(tally::FormatFindings(format, findings));
+  WriteStdout(tally::FormatFindings(format, findings), r.format);
   return findings.empty() ? kExitOk : kExitAttention;
 }
 
@@ -210,10 +220,13 @@ int RunCommand(const Request& request) {
     if (request.command == "tally") return Tally(request);
     return Check(request);
   } catch (const Failure& f) {
-    std::fprintf(stderr, "%s: %s\n", kProgram, f.message.c_str());
+    Say(f.message);
+  } catch (const QuietFailure&) {
+  } catch (const tally::WriteError& e) {
+    Say(e.what());
   } catch (const std::exception& e) {
     // Nothing should get here; if it does, the user still gets a message and a failing status.
-    std::fprintf(stderr, "%s: внутренняя ошибка: %s\n", kProgram, e.what());
+    Say(std::string("внутренняя ошибка: ") + e.what());
   }
   return kExitFailure;
 }

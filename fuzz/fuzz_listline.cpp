@@ -1,7 +1,8 @@
 // The lines of a list (опись) against a plain model of their grammar: each line is blank, a comment,
 // an item with the model's name, quantity and group, or rejected with a reason. The list read from a
-// file (through the one reader, served from memory) is the list parsed from the same bytes, and an
-// item written back by WriteList reads back as the same item.
+// file (through the one reader, served from memory) is the list parsed from the same bytes, an
+// item written back by WriteList reads back as the same item, and every line written back as the
+// window saves a list (WriteListLines) reads back as the same line.
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -109,5 +110,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ++k;
   }
   if (k != items.size()) __builtin_trap();
+
+  // Every line as read, written back and read again: nothing lost, moved or changed.
+  const tally::ListFile saved = tally::ParseListText(tally::WriteListLines(list.Lines));
+  if (saved.Lines.size() != list.Lines.size()) __builtin_trap();
+  for (std::size_t i = 0; i < saved.Lines.size(); ++i)
+    if (saved.Lines[i].Input != list.Lines[i].Input || saved.Lines[i].kind != list.Lines[i].kind) __builtin_trap();
   return 0;
 }

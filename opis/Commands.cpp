@@ -20,13 +20,16 @@ RemoveLines::RemoveLines(ListModel* model, QList<int> rows) : model_(model), row
 
 void RemoveLines::redo() {
   removed_.clear();
-  for (int row : rows_) removed_.push_back(model_->Item(row));
   // From the bottom up, so the rows still to go keep their numbers.
-  for (auto it = rows_.rbegin(); it != rows_.rend(); ++it) model_->RemoveItems(*it, 1);
+  for (auto it = rows_.rbegin(); it != rows_.rend(); ++it) {
+    tally::ListLine line = model_->Item(*it);
+    removed_.emplace_back(model_->RemoveItem(*it), std::move(line));
+  }
 }
 
 void RemoveLines::undo() {
-  for (std::size_t i = 0; i < removed_.size(); ++i) model_->InsertItems(rows_[qsizetype(i)], {removed_[i]});
+  // Top down, each line back in its place among the comment and empty lines around it.
+  for (auto it = removed_.rbegin(); it != removed_.rend(); ++it) model_->PutBack(it->first, it->second);
 }
 
 ChangeLine::ChangeLine(ListModel* model, int row, tally::ListLine after, const QString& text)

@@ -2,6 +2,7 @@
 // Every edit of the list is a command on the undo stack.
 #include <QList>
 #include <QUndoCommand>
+#include <utility>
 #include <vector>
 
 #include "ListModel.h"
@@ -29,7 +30,8 @@ class RemoveLines : public QUndoCommand {
  private:
   ListModel* model_;
   QList<int> rows_;  // ascending
-  std::vector<tally::ListLine> removed_;
+  // From the bottom up: where each line stood among all the list's lines, and the line.
+  std::vector<std::pair<std::size_t, tally::ListLine>> removed_;
 };
 
 // A quantity typed over, or the group that settles an ambiguous line.

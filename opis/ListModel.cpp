@@ -7,7 +7,6 @@
 #include <QFont>
 #include <QMap>
 #include <algorithm>
-#include <stdexcept>
 
 #include "reference/DataFolder.h"
 #include "reference/GroupCatalogue.h"
@@ -25,15 +24,33 @@ ListModel::ListModel(QObject* parent)
 
 ListModel::~ListModel() = default;
 
+namespace {
+
+bool InTable(const tally::ListLine& line) {
+  return line.kind == tally::ListLine::Item || line.kind == tally::ListLine::Invalid;
+}
+
+// A line made here, not read from the file: a save writes it in the list form.
+tally::ListLine Typed(tally::ListLine line) {
+  line.Typed = true;
+  return line;
+}
+
+}  // namespace
+
 std::vector<tally::ListLine> ListModel::ParseList(std::string_view bytes) {
+  return std::move(tally::ParseListText(bytes).Lines);
+}
+
+std::vector<tally::ListLine> ListModel::NewLines(std::string_view bytes) {
   std::vector<tally::ListLine> rows;
   for (tally::ListLine& line : tally::ParseListText(bytes).Lines)
-    if (line.kind == tally::ListLine::Item || line.kind == tally::ListLine::Invalid) rows.push_back(std::move(line));
+    if (InTable(line)) rows.push_back(Typed(std::move(line)));
   return rows;
 }
 
 tally::ListLine ListModel::ItemOf(const QString& name, const QString& quantity) {
-  return tally::ParseListLine(ToCp(name) + ";" + ToCp(quantity), 0);
+  return Typed(tally::ParseListLine(ToCp(name) + ";" + ToCp(quantity), 0));
 }
 
 DataLoad ListModel::LoadData(const QString& chosen, bool fallBack) {
@@ -62,9 +79,9 @@ DataLoad ListModel::LoadData(const QString& chosen, bool fallBack) {
   return load;
 }
 
-void ListModel::SetItems(std::vector<tally::ListLine> items) {
+void ListModel::SetItems(std::vector<tally::ListLine> lines) {
   beginResetModel();
-  items_ = std::move(items);
+  lines_ = std::move(lines);
   Recount();
   endResetModel();
   emit Changed();
@@ -72,8 +89,9 @@ void ListModel::SetItems(std::vector<tally::ListLine> items) {
 
 void ListModel::InsertItems(int row, const std::vector<tally::ListLine>& items) {
   if (items.empty()) return;
+  const std::size_t at = std::size_t(row) < rows_.size() ? rows_[std::size_t(row)] : lines_.size();
   beginInsertRows({}, row, row + int(items.size()) - 1);
-  items_.insert(items_.begin() + row, items.begin(), items.end());
+  lines_.insert(lines_.begin() + std::ptrdiff_t(at), items.begin(), items.end());
   Recount();
   endInsertRows();
   emit Changed();
@@ -82,23 +100,41 @@ void ListModel::InsertItems(int row, const std::vector<tally::ListLine>& items) 
 void ListModel::RemoveItems(int row, int count) {
   if (count <= 0) return;
   beginRemoveRows({}, row, row + count - 1);
-  items_.erase(items_.begin() + row, items_.begin() + row + count);
+  for (int r = row + count - 1; r >= row; --r) lines_.erase(lines_.begin() + std::ptrdiff_t(rows_[std::size_t(r)]));
   Recount();
   endRemoveRows();
   emit Changed();
 }
 
+std::size_t ListModel::RemoveItem(int row) {
+  const std::size_t at = rows_[std::size_t(row)];
+  RemoveItems(row, 1);
+  return at;
+}
+
+void ListModel::PutBack(std::size_t at, tally::ListLine item) {
+  const int row = int(std::lower_bound(rows_.begin(), rows_.end(), at) - rows_.begin());
+  beginInsertRows({}, row, row);
+  lines_.insert(lines_.begin() + std::ptrdiff_t(at), std::move(item));
+  Recount();
+  endInsertRows();
+  emit Changed();
+}
+
 void ListModel::SetItem(int row, tally::ListLine item) {
-  items_[std::size_t(row)] = std::move(item);
+  lines_[rows_[std::size_t(row)]] = std::move(item);
   Recount();
   emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
   emit Changed();
 }
 
 void ListModel::Recount() {
+  rows_.clear();
+  for (std::size_t i = 0; i < lines_.size(); ++i)
+    if (InTable(lines_[i])) rows_.push_back(i);
   // Rows are numbered as the table shows them, so every export names the row a person sees.
-  for (std::size_t i = 0; i < items_.size(); ++i) items_[i].Line = int(i + 1);
-  result_ = tally::Tally(*catalogue_, items_);
+  for (std::size_t r = 0; r < rows_.size(); ++r) lines_[rows_[r]].Line = int(r + 1);
+  result_ = tally::Tally(*catalogue_, lines_);
   Revalue();
 }
 
@@ -114,36 +150,7 @@ void ListModel::Revalue() {
   }
 }
 
-QStringList ListModel::Unwritable() const {
-  QStringList rows;
-  for (std::size_t i = 0; i < items_.size(); ++i) {
-    const tally::ListLine& line = items_[i];
-    bool writable = line.kind == tally::ListLine::Item;
-    if (writable) {
-      try {
-        tally::WriteList({{line.Name, line.Quantity, line.Group}});
-      } catch (const std::invalid_argument&) {
-        writable = false;
-      }
-    }
-    if (!writable) rows << QStringLiteral("%1: %2").arg(i + 1).arg(FromCp(line.Input.empty() ? line.Name : line.Input));
-  }
-  return rows;
-}
-
-std::string ListModel::ListText() const {
-  std::vector<tally::ListItem> out;
-  for (const tally::ListLine& line : items_) {
-    if (line.kind != tally::ListLine::Item) continue;
-    try {
-      tally::WriteList({{line.Name, line.Quantity, line.Group}});
-    } catch (const std::invalid_argument&) {
-      continue;  // Unwritable() has told the user
-    }
-    out.push_back({line.Name, line.Quantity, line.Group});
-  }
-  return tally::WriteList(out);
-}
+std::string ListModel::ListText() const { return tally::WriteListLines(lines_); }
 
 bool ListModel::LoadPrices(const QString& path, QString* error) {
   QFile file(path);
@@ -248,12 +255,12 @@ QString ListModel::FateText(const tally::TallyLine& line) {
   return {};
 }
 
-int ListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(items_.size()); }
+int ListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
 int ListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
 
 QVariant ListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount()) return {};
-  const tally::ListLine& item = items_[std::size_t(index.row())];
+  const tally::ListLine& item = Item(index.row());
   const tally::TallyLine& line = Line(index.row());
   const bool matched = line.match.fate == Fate::Matched;
   const int col = index.column();
@@ -339,7 +346,7 @@ Qt::ItemFlags ListModel::flags(const QModelIndex& index) const {
 
 bool ListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
   if (role != Qt::EditRole || !index.isValid()) return false;
-  const tally::ListLine& item = items_[std::size_t(index.row())];
+  const tally::ListLine& item = Item(index.row());
   const QString name = FromCp(item.Name.empty() ? item.Input : item.Name);
   const QString quantity = Line(index.row()).Quantity ? QString::number(*Line(index.row()).Quantity) : QString();
   const QString group = FromCp(item.GroupText);
@@ -347,7 +354,7 @@ bool ListModel::setData(const QModelIndex& index, const QVariant& value, int rol
   auto lineOf = [](const QString& n, const QString& q, const QString& g) {
     QString text = n + QLatin1Char(';') + q;
     if (!g.isEmpty()) text += QLatin1Char(';') + g;
-    return tally::ParseListLine(ToCp(text), 0);
+    return Typed(tally::ParseListLine(ToCp(text), 0));
   };
   switch (index.column()) {
     case NameColumn: {

@@ -41,8 +41,10 @@ class ListModel : public QAbstractTableModel {
   explicit ListModel(QObject* parent = nullptr);
   ~ListModel() override;
 
-  // The list text (file or paste, either encoding) as rows: items and invalid lines.
+  // Every line of a list file's text (either encoding) as read, comments and empty lines included.
   static std::vector<tally::ListLine> ParseList(std::string_view bytes);
+  // Pasted text as new table lines: items and problem lines; each item as a list file writes it.
+  static std::vector<tally::ListLine> NewLines(std::string_view bytes);
   // The name and quantity fields read as one list line.
   static tally::ListLine ItemOf(const QString& name, const QString& quantity);
 
@@ -51,20 +53,21 @@ class ListModel : public QAbstractTableModel {
   DataLoad LoadData(const QString& chosen, bool fallBack = false);
   const tally::Catalogue& Catalogue() const { return *catalogue_; }
 
-  // Edits, called by the undo commands only.
-  void SetItems(std::vector<tally::ListLine> items);
+  // Edits, called by the undo commands only. Rows are the table's: items and problem lines. The
+  // file's comment and empty lines are kept among them unseen, so a save writes them back.
+  void SetItems(std::vector<tally::ListLine> lines);  // every line of a file
   void InsertItems(int row, const std::vector<tally::ListLine>& items);
   void RemoveItems(int row, int count);
+  // Removes one row; returns where its line stood among all lines, for PutBack.
+  std::size_t RemoveItem(int row);
+  void PutBack(std::size_t at, tally::ListLine item);
   void SetItem(int row, tally::ListLine item);
-  const tally::ListLine& Item(int row) const { return items_[std::size_t(row)]; }
-  const std::vector<tally::ListLine>& Items() const { return items_; }
+  const tally::ListLine& Item(int row) const { return lines_[rows_[std::size_t(row)]]; }
 
   const tally::TallyResult& Result() const { return result_; }
   const tally::TallyLine& Line(int row) const { return result_.Lines[std::size_t(row)]; }
   int LeftOutCount() const { return result_.LeftOut; }
-  // Rows that cannot be written to a list file (an invalid quantity, a name the format cannot hold).
-  QStringList Unwritable() const;
-  // The list file text of the writable rows.
+  // The list file text: every line in order, those not edited as they were read.
   std::string ListText() const;
 
   bool LoadPrices(const QString& path, QString* error);
@@ -104,7 +107,8 @@ class ListModel : public QAbstractTableModel {
   void Revalue();
 
   std::unique_ptr<tally::Catalogue> catalogue_;
-  std::vector<tally::ListLine> items_;
+  std::vector<tally::ListLine> lines_;  // all lines, in file order
+  std::vector<std::size_t> rows_;       // the table's rows: their places in lines_
   tally::TallyResult result_;
   std::optional<tally::PriceList> prices_;
   QString priceSource_;

@@ -23,20 +23,20 @@
 #include <QMimeData>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTextDocument>
 #include <QUndoStack>
 #include <QVBoxLayout>
-#include <cstdio>
+#include <functional>
 
 #include "Commands.h"
 #include "ListModel.h"
 #include "Report.h"
 #include "Text.h"
 #include "Widgets.h"
+#include "tally/AtomicWrite.h"
 
 namespace opis {
 
@@ -317,34 +317,33 @@ bool OpisWindow::OpenList(const QString& path, bool quiet) {
   return true;
 }
 
-bool OpisWindow::WriteFileAtomically(const QString& path, const std::string& bytes, QString* error) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) ||
-      file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()) || !file.commit()) {
-    *error = file.errorString();
-    file.cancelWriting();
-    return false;
+tally::Inputs OpisWindow::ReadInputs(bool savingTheList) const {
+  tally::Inputs inputs;
+  // The list is saved over itself on purpose; an export over it would lose it.
+  if (!savingTheList && !listPath_.isEmpty())
+    inputs.Files.push_back({QFile::encodeName(listPath_).toStdString(), "опись"});
+  if (!model_->PriceSource().isEmpty())
+    inputs.Files.push_back({QFile::encodeName(model_->PriceSource()).toStdString(), "файл цен"});
+  if (!dataFolder_.isEmpty()) inputs.DataFolder = QFile::encodeName(dataFolder_).toStdString();
+  return inputs;
+}
+
+bool OpisWindow::WriteFile(const QString& path, bool savingTheList, const std::function<void(tally::AtomicFile&)>& fill) {
+  try {
+    tally::AtomicFile file(QFile::encodeName(path).toStdString(), ReadInputs(savingTheList));
+    fill(file);
+    file.Commit();
+    return true;
+  } catch (const tally::WriteError& e) {
+    ShowFileError(
+        QStringLiteral("Не удалось записать файл «%1»: %2").arg(QDir::toNativeSeparators(path), FromUtf8(e.Reason())));
   }
-  return true;
+  return false;
 }
 
 bool OpisWindow::SaveListAs(const QString& path) {
-  const QStringList unwritable = model_->Unwritable();
-  if (!unwritable.isEmpty()) {
-    // A list file holds a name and a whole quantity a line; anything else would be dropped.
-    const auto answer = QMessageBox::question(
-        this, kTitle,
-        QStringLiteral("Эти строки нельзя записать в файл описи (ошибка в строке или недопустимый знак в наименовании):\n%1\n\n"
-                       "Сохранить опись без них?")
-            .arg(unwritable.join(QLatin1Char('\n'))),
-        QMessageBox::Save | QMessageBox::Cancel, QMessageBox::Cancel);
-    if (answer != QMessageBox::Save) return false;
-  }
-  QString error;
-  if (!WriteFileAtomically(path, model_->ListText(), &error)) {
-    ShowFileError(QStringLiteral("Не удалось записать файл «%1»: %2").arg(QDir::toNativeSeparators(path), error));
-    return false;
-  }
+  const std::string text = model_->ListText();
+  if (!WriteFile(path, true, [&](tally::AtomicFile& file) { file.Write(text); })) return false;
   listPath_ = QFileInfo(path).absoluteFilePath();
   undo_->setClean();
   AddRecent(listPath_);
@@ -382,7 +381,7 @@ bool OpisWindow::SaveAsDialog() {
 }
 
 void OpisWindow::AddText(const QString& text) {
-  std::vector<tally::ListLine> items = ListModel::ParseList(ToCp(text));
+  std::vector<tally::ListLine> items = ListModel::NewLines(ToCp(text));
   if (items.empty()) return;
   undo_->push(new InsertLines(model_, model_->rowCount(), std::move(items)));
   table_->scrollToBottom();
@@ -479,13 +478,10 @@ QString OpisWindow::AskExportPath(const QString& title, const QString& filter, c
 }
 
 bool OpisWindow::ExportTo(const QString& path, int output) {
-  QString error;
-  if (WriteFileAtomically(path, model_->Format(ListModel::Output(output)), &error)) {
-    statusBar()->showMessage(QStringLiteral("Записан файл «%1»").arg(QDir::toNativeSeparators(path)), 5000);
-    return true;
-  }
-  ShowFileError(QStringLiteral("Не удалось записать файл «%1»: %2").arg(QDir::toNativeSeparators(path), error));
-  return false;
+  const std::string text = model_->Format(ListModel::Output(output));
+  if (!WriteFile(path, false, [&](tally::AtomicFile& file) { file.Write(text); })) return false;
+  statusBar()->showMessage(QStringLiteral("Записан файл «%1»").arg(QDir::toNativeSeparators(path)), 5000);
+  return true;
 }
 
 void OpisWindow::ExportCsv() {
@@ -520,23 +516,20 @@ void OpisWindow::Print() {
 }
 
 bool OpisWindow::PrintPdfTo(const QString& path) {
-  // QPrinter writes in place; a PDF made beside the target and renamed keeps an old file whole.
-  const QString temp = path + QStringLiteral(".part");
-  {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(temp);
-    printer.setDocName(QFileInfo(path).completeBaseName());
-    QTextDocument doc;
-    doc.setHtml(ReportHtml(*model_, dataFolder_, listPath_));
-    doc.print(&printer);
-  }
-  if (QFileInfo(temp).size() > 0 &&
-      std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) == 0)
-    return true;
-  QFile::remove(temp);
-  ShowFileError(QStringLiteral("Не удалось записать файл «%1»").arg(QDir::toNativeSeparators(path)));
-  return false;
+  return WriteFile(path, false, [&](tally::AtomicFile& file) {
+    {
+      QPrinter printer(QPrinter::HighResolution);
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(QFile::decodeName(QByteArray::fromStdString(file.TempPath())));
+      printer.setDocName(QFileInfo(path).completeBaseName());
+      QTextDocument doc;
+      doc.setHtml(ReportHtml(*model_, dataFolder_, listPath_));
+      doc.print(&printer);
+    }
+    // The printer says nothing of a failure; a PDF it could not write is empty.
+    if (QFileInfo(QFile::decodeName(QByteArray::fromStdString(file.TempPath()))).size() == 0)
+      throw tally::WriteError(QFile::encodeName(path).toStdString(), "PDF не создан");
+  });
 }
 
 void OpisWindow::PrintPdf() {

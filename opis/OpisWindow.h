@@ -3,6 +3,9 @@
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
+#include <functional>
+
+#include "tally/AtomicWrite.h"
 
 class QAction;
 class QLabel;
@@ -75,7 +78,9 @@ class OpisWindow : public QMainWindow {
   void Print();
   void PrintPdf();
   QString AskExportPath(const QString& title, const QString& filter, const QString& suffix);
-  bool WriteFileAtomically(const QString& path, const std::string& bytes, QString* error);
+  // Every file the window writes goes through here: refused targets and failures are shown.
+  bool WriteFile(const QString& path, bool savingTheList, const std::function<void(tally::AtomicFile&)>& fill);
+  tally::Inputs ReadInputs(bool savingTheList) const;
 
   ListModel* model_ = nullptr;
   QUndoStack* undo_ = nullptr;

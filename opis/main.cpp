@@ -9,8 +9,11 @@
 #include <cstdio>
 
 #include "OpisWindow.h"
+#include "tally/Terminal.h"
 
 int main(int argc, char** argv) {
+  // Help that did not get out (into /dev/full, say) is not a success.
+  tally::GuardStandardOutput("dragmet-opis", 2);
   QApplication app(argc, argv);
   QApplication::setOrganizationName(QStringLiteral("dragmet"));
   QApplication::setApplicationName(QStringLiteral("dragmet-opis"));

@@ -166,21 +166,37 @@ ListFile ParseListText(std::string_view bytes) {
   return reader.Take(decoder.Encoding());
 }
 
+std::optional<std::string> ItemText(const ListItem& item) {
+  const std::string_view name = TrimBlanks(item.Name);
+  if (name.empty() || name.find_first_of(";#\t\r\n\x1A") != std::string_view::npos) return std::nullopt;
+  if (item.Quantity < 0 || item.Quantity > MaxQuantity) return std::nullopt;
+  std::string out(name);
+  out += ';';
+  out += std::to_string(item.Quantity);
+  if (const reference::ComponentGroup* g = reference::GroupOfTab(item.Group)) {
+    out += ';';
+    out += g->Caption;
+  }
+  return out;
+}
+
 std::string WriteList(const std::vector<ListItem>& items) {
   std::string out = "\xEF\xBB\xBF";
   for (const ListItem& item : items) {
-    const std::string_view name = TrimBlanks(item.Name);
-    if (name.empty() || name.find_first_of(";#\t\r\n\x1A") != std::string_view::npos)
-      throw std::invalid_argument("name cannot be written to a list: " + rtl::Cp1251ToUtf8(item.Name));
-    if (item.Quantity < 0 || item.Quantity > MaxQuantity)
-      throw std::invalid_argument("quantity out of range: " + std::to_string(item.Quantity));
-    out += rtl::Cp1251ToUtf8(name);
-    out += ';';
-    out += std::to_string(item.Quantity);
-    if (const reference::ComponentGroup* g = reference::GroupOfTab(item.Group)) {
-      out += ';';
-      out += rtl::Cp1251ToUtf8(g->Caption);
-    }
+    const auto line = ItemText(item);
+    if (!line) throw std::invalid_argument("item cannot be written to a list: " + rtl::Cp1251ToUtf8(item.Name));
+    out += rtl::Cp1251ToUtf8(*line);
+    out += '\n';
+  }
+  return out;
+}
+
+std::string WriteListLines(const std::vector<ListLine>& lines) {
+  std::string out = "\xEF\xBB\xBF";
+  for (const ListLine& line : lines) {
+    std::optional<std::string> typed;
+    if (line.Typed && line.kind == ListLine::Item) typed = ItemText({line.Name, line.Quantity, line.Group});
+    out += rtl::Cp1251ToUtf8(typed ? *typed : line.Input);
     out += '\n';
   }
   return out;

@@ -7,6 +7,7 @@
 // Quantities are whole pieces from 0 to 1,000,000,000. Line numbers are the physical lines, from 1.
 // Text is CP1251 (the reader has decoded a UTF-8 list already).
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,7 @@ struct ListLine {
   std::string GroupText;    // the third field as written; empty when none
   int Group = 0;            // 1..8 when the third field names a group, else 0
   std::string Reason;       // Invalid: why, in Russian (UTF-8)
+  bool Typed = false;       // typed, pasted or edited in a window rather than read from a file
 };
 
 ListLine ParseListLine(std::string_view cp1251Line, int lineNumber);
@@ -49,9 +51,19 @@ struct ListItem {
   int Group = 0;     // 1..8 to name the group, 0 for none
 };
 
-// The list file text for items, read back by ReadListFile to the same items: "name;quantity" or
-// "name;quantity;group caption" lines, UTF-8 with a byte order mark, LF line ends. Names holding
-// ';', '#', a tab or a line end cannot be written in this form: throws std::invalid_argument.
+// The line a list file holds for an item, "name;quantity" or "name;quantity;group caption"
+// (CP1251); nullopt when the name cannot be written in this form (empty, or holding ';', '#', a
+// tab, a line end or Ctrl-Z).
+std::optional<std::string> ItemText(const ListItem& item);
+
+// The list file text for items, read back by ReadListFile to the same items: ItemText lines,
+// UTF-8 with a byte order mark, LF line ends. An item ItemText cannot write throws
+// std::invalid_argument.
 std::string WriteList(const std::vector<ListItem>& items);
+
+// A list file's text for lines as a window holds them, in order: a typed item as ItemText writes
+// it, every other line (read from a file, or one ItemText cannot write) as its Input, comment,
+// empty and problem lines included; UTF-8 with a byte order mark, LF line ends.
+std::string WriteListLines(const std::vector<ListLine>& lines);
 
 }  // namespace tally

@@ -400,8 +400,6 @@ INSTANTIATE_TEST_SUITE_P(Commands, Cli, testing::Values(
          "KT315Б 10\nнет такого;1\n"},
     Case{"TallyToFile", {"tally", "опись.txt", "--format", "1c", "-o", "итог.txt"}, 0, Compare::Text, "", "", "", {},
          "итог.txt", "&Зл0,000904;Ср0,125;Пд0,0075&\n"},
-    Case{"TallyOverItsOwnList", {"tally", "опись.txt", "--format", "1c", "-o", "опись.txt"}, 0, Compare::Text, "", "",
-         "", {}, "опись.txt", "&Зл0,000904;Ср0,125;Пд0,0075&\n"},
     Case{"TallyToFileOverAFolder", {"tally", "опись.txt", "-o", "данные"}, 2, Compare::Text, "",
          "dragmet-cli: файл «данные» не записан: это папка, а не файл\n"},
     Case{"TallyToFileInMissingFolder", {"tally", "опись.txt", "-o", "нет/итог.txt"}, 2, Compare::Text, "",

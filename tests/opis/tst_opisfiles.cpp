@@ -44,7 +44,6 @@ class TestOpisFiles : public QObject {
  private slots:
   void saveThenOpenGivesTheSameList();
   void savedListIsTheCoresListFormat();
-  void linesTheFileCannotHoldAreAskedAbout();
   void csvExportReadBack();
   void otherExportsAndPdf();
   void twentyPartsOfTheSampleByKeyboard();
@@ -100,25 +99,6 @@ void TestOpisFiles::savedListIsTheCoresListFormat() {
   for (const tally::ListLine& l : list.Lines)
     if (l.kind == tally::ListLine::Item) items.emplace_back(l.Quantity, l.Group);
   QCOMPARE(items, (std::vector<std::pair<std::int64_t, int>>{{12, 0}, {2, 6}}));
-}
-
-void TestOpisFiles::linesTheFileCannotHoldAreAskedAbout() {
-  Opis o;
-  o.W()->AddText(QStringLiteral("КТ315Б 2\nК10-17 много\n"));
-  auto box = Opis::Answer(QMessageBox::Cancel);
-  QVERIFY(!o.W()->SaveListAs(Here(QStringLiteral("a.txt"))));
-  QVERIFY(box->seen);
-  QVERIFY2(box->text.contains(QStringLiteral("2: К10-17 много")), qPrintable(box->text));
-  QVERIFY(!QFile::exists(Here(QStringLiteral("a.txt"))));
-  QVERIFY(o.W()->isWindowModified());
-
-  box = Opis::Answer(QMessageBox::Save);
-  QVERIFY(o.W()->SaveListAs(Here(QStringLiteral("a.txt"))));
-  QVERIFY(box->seen);
-  o.Restart();
-  QVERIFY(o.W()->OpenList(Here(QStringLiteral("a.txt"))));
-  QCOMPARE(o.Rows(), 1);
-  QCOMPARE(o.Cell(0, ListModel::NameColumn), QStringLiteral("КТ315Б"));
 }
 
 void TestOpisFiles::csvExportReadBack() {

@@ -4,7 +4,6 @@
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
-#include <system_error>
 #include <unistd.h>
 
 #include "TempDir.h"
@@ -54,23 +53,66 @@ TEST(AtomicWrite, FailuresNameTheReasonAndLeaveNothing) {
   try {
     tally::WriteFileAtomically("нет/a.txt", "x");
     FAIL();
-  } catch (const std::system_error& e) {
-    EXPECT_EQ(e.code().value(), ENOENT);
-    EXPECT_NE(std::string(e.what()).find("нет/a.txt"), std::string::npos);
+  } catch (const tally::WriteError& e) {
+    EXPECT_EQ(e.Errno(), ENOENT);
+    EXPECT_EQ(std::string(e.what()), "файл «нет/a.txt» не записан: нет такого файла или папки");
   }
   try {
     tally::WriteFileAtomically("папка", "x");
     FAIL();
-  } catch (const std::system_error& e) {
-    EXPECT_EQ(e.code().value(), EISDIR);
+  } catch (const tally::WriteError& e) {
+    EXPECT_EQ(e.Reason(), "это папка, а не файл");
   }
   if (::geteuid() != 0) {
     ::chmod("папка", 0500);
-    EXPECT_THROW(tally::WriteFileAtomically("папка/a.txt", "x"), std::system_error);
+    EXPECT_THROW(tally::WriteFileAtomically("папка/a.txt", "x"), tally::WriteError);
     ::chmod("папка", 0700);
   }
   EXPECT_EQ(FilesIn("папка"), 0u);
   EXPECT_EQ(FilesIn(dir.Path()), 1u);
+}
+
+// The file in steps, and what becomes of it when the writer gives up halfway.
+TEST(AtomicWrite, InStepsAndNothingWithoutCommit) {
+  TempDir dir;
+  TempDir::Write("итог.txt", "прежний\n");
+  {
+    tally::AtomicFile file("итог.txt");
+    file.Write("новый ");
+    EXPECT_EQ(FilesIn(dir.Path()), 2u);  // the temporary file beside the target
+    EXPECT_EQ(file.TempPath().rfind("./.итог.txt.", 0), 0u) << file.TempPath();
+    file.Write("итог\n");
+  }
+  EXPECT_EQ(Slurp("итог.txt"), "прежний\n");
+  EXPECT_EQ(FilesIn(dir.Path()), 1u);
+
+  tally::AtomicFile file("итог.txt");
+  file.Write("новый итог\n");
+  file.Commit();
+  EXPECT_EQ(Slurp("итог.txt"), "новый итог\n");
+  EXPECT_EQ(FilesIn(dir.Path()), 1u);
+}
+
+// A library that writes by name writes into the temporary file; the target gets its bytes.
+TEST(AtomicWrite, ALibraryWritesTheTemporaryFileByName) {
+  TempDir dir;
+  tally::AtomicFile file("отчёт.pdf");
+  {
+    std::ofstream out(file.TempPath(), std::ios::binary | std::ios::trunc);
+    out << "%PDF-1.4";
+  }
+  file.Commit();
+  EXPECT_EQ(Slurp("отчёт.pdf"), "%PDF-1.4");
+  EXPECT_EQ(FilesIn(dir.Path()), 1u);
+}
+
+// Every reason is Russian, whatever the errno: no English words of the system's own.
+TEST(ErrnoText, RussianForEveryErrno) {
+  for (int err = 0; err < 200; ++err) {
+    const std::string text = tally::ErrnoText(err);
+    EXPECT_FALSE(text.empty()) << err;
+    for (const char c : text) EXPECT_FALSE((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) << err << ": " << text;
+  }
 }
 
 }  // namespace

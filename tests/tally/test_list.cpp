@@ -133,4 +133,16 @@ TEST(List, WrittenListReadsBackToTheSameItems) {
   EXPECT_THROW(tally::WriteList({{"a", -1, 0}}), std::invalid_argument);
 }
 
+// The window's save: every line as it was read, in order, whatever its kind; only the encoding
+// (UTF-8 with a BOM) and the line ends (LF) are the file's own.
+TEST(List, EveryLineWrittenBackAsRead) {
+  const std::string cp1251 = rtl::Utf8ToCp1251(
+      "# опись\r\nКТ315Б 12 шт\r\n\r\n   \r\nК10-17\tмного\r\nа;1;2;3\r\nД9Б;1 # пример");
+  const auto list = tally::ParseListText(cp1251);
+  EXPECT_EQ(tally::WriteListLines(list.Lines),
+            "\xEF\xBB\xBF# опись\nКТ315Б 12 шт\n\n   \nК10-17\tмного\nа;1;2;3\nД9Б;1 # пример\n");
+  EXPECT_EQ(tally::ItemText({"КТ315Б"_cp, 5, 6}), "КТ315Б;5;интегральные микросхемы"_cp.operator std::string());
+  for (const char* bad : {"a;b", "a#b", "", "a\tb", "a\x1a"}) EXPECT_EQ(tally::ItemText({bad, 1, 0}), std::nullopt) << bad;
+}
+
 }  // namespace
