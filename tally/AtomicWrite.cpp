@@ -50,6 +50,11 @@ std::string ErrnoText(int err) {
     case ENODEV: return "нет такого устройства";
     case EAGAIN: return "ресурс временно недоступен";
     case EINVAL: return "недопустимая операция";
+    case EBADF: return "файл не открыт";
+    case EOPNOTSUPP: return "операция не поддерживается";
+    case ECONNRESET: return "соединение разорвано";
+    case ETIMEDOUT: return "время ожидания истекло";
+    case ESTALE: return "файл на сетевом диске больше не доступен";
     default: return "системная ошибка " + std::to_string(err);
   }
 }

@@ -59,6 +59,16 @@ QString Opis::Cell(int row, int column) const {
   return m->data(m->index(row, column), Qt::DisplayRole).toString();
 }
 
+QStringList Opis::RowTexts() const {
+  QStringList rows;
+  for (int r = 0; r < Rows(); ++r) {
+    QStringList cells;
+    for (int c = 0; c < Table()->model()->columnCount(); ++c) cells << Cell(r, c);
+    rows << cells.join(QLatin1Char('|'));
+  }
+  return rows;
+}
+
 QString Opis::Status(int row) const { return Cell(row, Table()->model()->columnCount() - 1); }
 
 QString Opis::Total(int metal) const {

@@ -27,6 +27,8 @@ class Opis {
   QTableView* Table() const;
   int Rows() const;
   QString Cell(int row, int column) const;
+  // Every row as its cells joined with '|', to compare what the table shows as a whole.
+  QStringList RowTexts() const;
   QString Status(int row) const;
   // The «Итого» box's text for a metal (0 gold .. 5 tantalum), and all its labels.
   QString Total(int metal) const;

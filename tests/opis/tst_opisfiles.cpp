@@ -26,16 +26,6 @@
 using opis::ListModel;
 
 namespace {
-QStringList Rows(const Opis& o) {
-  QStringList rows;
-  for (int r = 0; r < o.Rows(); ++r) {
-    QStringList cells;
-    for (int c = 0; c < ListModel::ColumnCount; ++c) cells << o.Cell(r, c);
-    rows << cells.join(QLatin1Char('|'));
-  }
-  return rows;
-}
-
 QString Here(const QString& name) { return QDir::current().absoluteFilePath(name); }
 }  // namespace
 
@@ -61,7 +51,7 @@ class TestOpisFiles : public QObject {
 void TestOpisFiles::saveThenOpenGivesTheSameList() {
   Opis o;
   o.W()->AddText(QStringLiteral("КТ315Б 12\nК10-17;3\nКТ361А;2;интегральные микросхемы\nнетакого 4\nД9Б 1\n"));
-  const QStringList before = Rows(o);
+  const QStringList before = o.RowTexts();
   const QString totals = o.TotalsText();
   QVERIFY(o.W()->isWindowModified());
   QVERIFY(o.W()->SaveListAs(Here(QStringLiteral("опись.txt"))));
@@ -70,7 +60,7 @@ void TestOpisFiles::saveThenOpenGivesTheSameList() {
 
   o.Restart();
   QVERIFY(o.W()->OpenList(Here(QStringLiteral("опись.txt"))));
-  QCOMPARE(Rows(o), before);
+  QCOMPARE(o.RowTexts(), before);
   QCOMPARE(o.TotalsText(), totals);
   QVERIFY(!o.W()->isWindowModified());
 
@@ -204,10 +194,10 @@ void TestOpisFiles::twentyPartsOfTheSampleByKeyboard() {
   }
   QVERIFY(!cli.TotalMg[0].IsZero());
 
-  const QStringList shown = Rows(o);
+  const QStringList shown = o.RowTexts();
   o.Restart();
   QVERIFY(o.W()->OpenList(path));
-  QCOMPARE(Rows(o), shown);
+  QCOMPARE(o.RowTexts(), shown);
   QVERIFY(o.W()->PrintPdfTo(Here(QStringLiteral("двадцать.pdf"))));
   QVERIFY(o.W()->ExportTo(Here(QStringLiteral("двадцать.csv")), ListModel::Csv));
   QVERIFY(Opis::ReadCp1251(Here(QStringLiteral("двадцать.csv"))).contains(QStringLiteral("Д242Б")));
@@ -305,13 +295,13 @@ void TestOpisFiles::readFailureLeavesListIntact() {
   Opis o;
   QDir().mkdir(QStringLiteral("папка"));
   o.W()->AddText(QStringLiteral("КТ315Б 10\nК10-17 4"));
-  const QStringList before = Rows(o);
+  const QStringList before = o.RowTexts();
   auto box = Opis::Answer(QMessageBox::Ok);
   QVERIFY(!o.W()->OpenList(Here(path)));
   QVERIFY(box->seen);
   QCOMPARE(box->icon, QMessageBox::Warning);
   QVERIFY2(box->text.contains(QDir::toNativeSeparators(Here(path))), qPrintable(box->text));
-  QCOMPARE(Rows(o), before);
+  QCOMPARE(o.RowTexts(), before);
   QVERIFY(o.W()->isWindowModified());
   QVERIFY(o.W()->ListPath().isEmpty());
   o.Shortcut(QKeySequence::Undo, o.Table());

@@ -28,16 +28,6 @@ namespace {
 
 QString Here(const QString& name) { return QDir::current().absoluteFilePath(name); }
 
-QStringList Rows(const Opis& o) {
-  QStringList rows;
-  for (int r = 0; r < o.Rows(); ++r) {
-    QStringList cells;
-    for (int c = 0; c < ListModel::ColumnCount; ++c) cells << o.Cell(r, c);
-    rows << cells.join(QLatin1Char('|'));
-  }
-  return rows;
-}
-
 QByteArray Bytes(const QString& path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
@@ -123,14 +113,14 @@ void TestOpisSave::unchangedListSavesAsItWasRead() {
   Opis o;
   WriteBytes(QStringLiteral("опись.txt"), file);
   QVERIFY(o.W()->OpenList(Here(QStringLiteral("опись.txt"))));
-  const QStringList rows = Rows(o);
+  const QStringList rows = o.RowTexts();
   QVERIFY(o.W()->SaveListAs(Here(QStringLiteral("копия.txt"))));
   QCOMPARE(Bytes(Here(QStringLiteral("копия.txt"))), kBom + saved);
 
   // Reopened, every line shows again as it did, problem lines included.
   o.Restart();
   QVERIFY(o.W()->OpenList(Here(QStringLiteral("копия.txt"))));
-  QCOMPARE(Rows(o), rows);
+  QCOMPARE(o.RowTexts(), rows);
   // And a second save changes nothing.
   QVERIFY(o.W()->SaveListAs(Here(QStringLiteral("копия.txt"))));
   QCOMPARE(Bytes(Here(QStringLiteral("копия.txt"))), kBom + saved);
