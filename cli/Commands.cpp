@@ -39,8 +39,7 @@ struct Failure {
   std::string message;
 };
 
-// A failure already reported, or one that is quiet: standard output that did not take the text is
-// reported at exit (a closed pipe not at all).
+// Standard output did not take the text: the report comes at exit (none for a closed pipe).
 struct QuietFailure {};
 
 // Messages name list lines and data names: nothing in them may steer the terminal.

@@ -510,26 +510,38 @@ void OpisWindow::Print() {
   QPrinter printer(QPrinter::HighResolution);
   QPrintDialog dialog(&printer, this);
   if (dialog.exec() != QDialog::Accepted) return;
-  QTextDocument doc;
-  doc.setHtml(ReportHtml(*model_, dataFolder_, listPath_));
-  doc.print(&printer);
+  PrintReport(printer);
+}
+
+bool OpisWindow::PrintReport(QPrinter& printer) {
+  const auto print = [&] {
+    QTextDocument doc;
+    doc.setHtml(ReportHtml(*model_, dataFolder_, listPath_));
+    doc.print(&printer);
+  };
+  const QString path = printer.outputFileName();
+  if (path.isEmpty()) {
+    print();
+    return true;
+  }
+  // A printer that writes a file (PDF, or "print to file") writes it through the one writer.
+  const bool written = WriteFile(path, false, [&](tally::AtomicFile& file) {
+    const QString temp = QFile::decodeName(QByteArray::fromStdString(file.TempPath()));
+    printer.setOutputFileName(temp);
+    print();  // the printer closes its file when the document ends
+    // The printer says nothing of a failure; a file it could not write is empty.
+    if (QFileInfo(temp).size() == 0) throw tally::WriteError(QFile::encodeName(path).toStdString(), "PDF не создан");
+  });
+  printer.setOutputFileName(path);
+  return written;
 }
 
 bool OpisWindow::PrintPdfTo(const QString& path) {
-  return WriteFile(path, false, [&](tally::AtomicFile& file) {
-    {
-      QPrinter printer(QPrinter::HighResolution);
-      printer.setOutputFormat(QPrinter::PdfFormat);
-      printer.setOutputFileName(QFile::decodeName(QByteArray::fromStdString(file.TempPath())));
-      printer.setDocName(QFileInfo(path).completeBaseName());
-      QTextDocument doc;
-      doc.setHtml(ReportHtml(*model_, dataFolder_, listPath_));
-      doc.print(&printer);
-    }
-    // The printer says nothing of a failure; a PDF it could not write is empty.
-    if (QFileInfo(QFile::decodeName(QByteArray::fromStdString(file.TempPath()))).size() == 0)
-      throw tally::WriteError(QFile::encodeName(path).toStdString(), "PDF не создан");
-  });
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(path);
+  printer.setDocName(QFileInfo(path).completeBaseName());
+  return PrintReport(printer);
 }
 
 void OpisWindow::PrintPdf() {

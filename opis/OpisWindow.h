@@ -11,6 +11,7 @@ class QAction;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QPrinter;
 class QTableView;
 class QUndoStack;
 
@@ -76,6 +77,7 @@ class OpisWindow : public QMainWindow {
   void ExportGost();
   void Copy1C();
   void Print();
+  bool PrintReport(QPrinter& printer);
   void PrintPdf();
   QString AskExportPath(const QString& title, const QString& filter, const QString& suffix);
   // Every file the window writes goes through here: refused targets and failures are shown.

@@ -277,7 +277,9 @@ void TestOpisSave::targets() {
     switch (Operation(operation)) {
       case SaveList: QCOMPARE(bytes, kBom + "КТ315Б 10\nК10-17 4\nД9Б;2\n"); break;
       case ExportCsv: QCOMPARE(bytes, QByteArray::fromStdString(o.W()->Model()->Format(ListModel::Csv))); break;
-      case PrintPdf: QVERIFY2(bytes.startsWith("%PDF-"), bytes.left(20).constData()); break;
+      case PrintPdf:  // whole: the printer had finished it before it took the target's place
+        QVERIFY2(bytes.startsWith("%PDF-") && bytes.trimmed().endsWith("%%EOF"), bytes.right(20).constData());
+        break;
     }
     // Only the file named changed, in content only: link, type and mode as they were.
     FolderSnapshot want = before;
