@@ -497,8 +497,8 @@ TEST(CliInstalled, FindsTheInstalledSampleAndWarns) {
   EXPECT_NE(named.out.find("Резисторы.txt:"), std::string::npos) << named.out;
   EXPECT_EQ(r.out, named.out);
   EXPECT_EQ(r.err, "dragmet-cli: предупреждение: используется установленный образец данных «" +
-                       (fs::canonical(prefix) / "bin").string() +
-                       "/../share/dragmet/данные»: его цифры в основном примерные; свои файлы укажите через "
+                       (fs::canonical(prefix) / "share/dragmet/данные").string() +
+                       "»: его цифры в основном примерные; свои файлы укажите через "
                        "--data или положите в ./данные\n");
 }
 
