@@ -113,6 +113,14 @@ void WriteStdout(const std::string& bytes) {
     throw Failure{"стандартный вывод: " + ErrnoReason(errno)};
 }
 
+// A Windows-1251 text for stdout. A terminal would show its letters as garbage, so there it goes in
+// UTF-8, and the user is told how to get the Windows-1251 file.
+void WriteCp1251Stdout(const std::string& bytes, const char* toFile) {
+  if (!::isatty(STDOUT_FILENO)) return WriteStdout(bytes);
+  WriteStdout(rtl::Cp1251ToUtf8(bytes));
+  Warn(std::string("на терминал текст выведен в UTF-8; в Windows-1251 он выводится в файл: ") + toFile);
+}
+
 // The parser has checked the name already; this keeps a stray one from going further.
 template <class T>
 T Known(const std::optional<T>& format, const std::string& name) {
@@ -130,7 +138,9 @@ int Find(const Request& r) {
   }
   const auto catalogue = LoadCatalogue(DataFolderOf(r));
   const auto found = tally::Find(catalogue, ArgumentText(r.text), group);
-  WriteStdout(tally::FormatFind(format, found));
+  const std::string text = tally::FormatFind(format, found);
+  if (format == tally::FindFormat::Csv) WriteCp1251Stdout(text, "> файл.csv");
+  else WriteStdout(text);
   if (found.empty()) {
     std::fprintf(stderr, "%s: ничего не найдено: %s\n", kProgram, Quoted(r.text).c_str());
     return kExitAttention;
@@ -180,7 +190,8 @@ int Tally(const Request& r) {
     Warn("итог включает примерные цифры: строки, помеченные в данных как «пример», отмечены в выводе");
 
   if (r.output.empty() || r.output == "-") {
-    WriteStdout(text);
+    if (format == tally::TallyFormat::Csv || format == tally::TallyFormat::Gost) WriteCp1251Stdout(text, "-o файл.csv");
+    else WriteStdout(text);
   } else {
     try {
       tally::WriteFileAtomically(r.output, text);
