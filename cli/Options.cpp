@@ -151,8 +151,11 @@ std::optional<int> Options::Parse(int& argc, char** argv) {
 std::optional<std::string> Options::UnknownArgument() const {
   std::vector<std::string> rest = app_.remaining(true);
   std::erase(rest, "--");  // the end-of-options mark stays among them
+  // After "--" a leading dash is part of an argument.
+  const auto mark = std::find(ours_.begin(), ours_.end(), "--");
+  const auto isArgument = [&](const std::string& arg) { return std::find(mark, ours_.end(), arg) != ours_.end(); };
   for (const std::string& arg : rest)
-    if (arg.size() > 1 && arg[0] == '-') return "неизвестный параметр " + Quoted(arg);
+    if (arg.size() > 1 && arg[0] == '-' && !isArgument(arg)) return "неизвестный параметр " + Quoted(arg);
   if (rest.empty()) return std::nullopt;
   if (app_.get_require_subcommand_min() > 0 && app_.get_subcommands().empty())
     return "неизвестная команда " + Quoted(rest.front()) + ": ожидается " + CommandList();
