@@ -103,6 +103,7 @@ std::string Options::VersionText() const {
 }
 
 std::optional<int> Options::Parse(int& argc, char** argv) {
+  if (argc < 1) return std::nullopt;  // started with no arguments at all, not even its name
   std::vector<char*> qt{argv[0]};
   ours_.clear();
   bool onlyArguments = false;  // after "--" nothing is Qt's

@@ -39,10 +39,9 @@ class Options {
   // this is the status to exit with.
   std::optional<int> Parse(int& argc, char** argv);
 
+ private:
   // The text --version prints: "<program> <version>" and the licence.
   std::string VersionText() const;
-
- private:
   std::string UsageMessage(const CLI::ParseError& error) const;
   std::optional<std::string> UnknownArgument() const;
   std::optional<std::string> WrongChoice() const;
