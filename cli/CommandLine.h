@@ -1,14 +1,9 @@
 #pragma once
 #include <string>
 
-namespace cli {
+#include "cli/Options.h"
 
-// Exit statuses, as the manual page lists them.
-enum ExitStatus : int {
-  kExitOk = 0,         // all well
-  kExitAttention = 1,  // something in the result needs the user's attention
-  kExitFailure = 2,    // usage error, or a folder or file that cannot be read or written
-};
+namespace cli {
 
 // What the command line asked for, after parsing.
 struct Request {
@@ -27,7 +22,8 @@ struct Request {
 };
 
 // Parses argv into *request. Returns -1 when a command is to run, or the exit status when the
-// parse already finished the program (help printed: 0; a usage error reported on stderr: 2).
+// parse already finished the program (help or version printed: 0; a usage error reported on
+// stderr, or help that could not be written: 2).
 int ParseCommandLine(int argc, char** argv, Request* request);
 
 }  // namespace cli

@@ -111,6 +111,14 @@ void WriteStdout(const std::string& bytes, const std::string& format) {
   if (!tally::WriteStandardOutput(shown)) throw QuietFailure{};
 }
 
+// A Windows-1251 text for stdout. A terminal would show its letters as garbage, so there it goes in
+// UTF-8, and the user is told how to get the Windows-1251 file.
+void WriteCp1251Stdout(const std::string& bytes, const std::string& format, const char* toFile) {
+  if (!::isatty(STDOUT_FILENO)) return WriteStdout(bytes, format);
+  WriteStdout(rtl::Cp1251ToUtf8(bytes), "csv-utf8");
+  Warn(std::string("на терминал текст выведен в UTF-8; в Windows-1251 он выводится в файл: ") + toFile);
+}
+
 // The parser has checked the name already; this keeps a stray one from going further.
 template <class T>
 T Known(const std::optional<T>& format, const std::string& name) {
@@ -128,7 +136,9 @@ int Find(const Request& r) {
   }
   const auto catalogue = LoadCatalogue(DataFolderOf(r));
   const auto found = tally::Find(catalogue, ArgumentText(r.text), group);
-  WriteStdout(tally::FormatFind(format, found), r.format);
+  const std::string text = tally::FormatFind(format, found);
+  if (format == tally::FindFormat::Csv) WriteCp1251Stdout(text, r.format, "> файл.csv");
+  else WriteStdout(text, r.format);
   if (found.empty()) {
     Say("ничего не найдено: " + Quoted(r.text));
     return kExitAttention;
@@ -194,6 +204,8 @@ int Tally(const Request& r) {
   if (output) {
     output->Write(format == tally::TallyFormat::Text ? tally::VisibleText(text, true) : text);
     output->Commit();
+  } else if (format == tally::TallyFormat::Csv || format == tally::TallyFormat::Gost) {
+    WriteCp1251Stdout(text, r.format, "-o файл.csv");
   } else {
     WriteStdout(text, r.format);
   }

@@ -43,7 +43,8 @@ namespace opis {
 namespace {
 constexpr int kRecentMax = 8;
 const QString kTitle = QStringLiteral("Опись");
-const QString kListFilter = QStringLiteral("Описи (*.txt *.csv *.lst);;Все файлы (*)");
+// .opis is the list files' own type; lists kept as .txt open as well.
+const QString kListFilter = QStringLiteral("Описи (*.opis *.txt *.csv *.lst);;Все файлы (*)");
 }  // namespace
 
 OpisWindow::OpisWindow(const QString& dataDir, QWidget* parent) : QMainWindow(parent) {
@@ -374,9 +375,14 @@ bool OpisWindow::SaveAsDialog() {
   QSettings settings;
   const QString start = listPath_.isEmpty()
                             ? QDir(settings.value(QStringLiteral("lastListFolder"), QDir::homePath()).toString())
-                                  .filePath(QStringLiteral("опись.txt"))
+                                  .filePath(QStringLiteral("опись.opis"))
                             : listPath_;
-  const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить опись"), start, kListFilter);
+  QFileDialog dialog(this, QStringLiteral("Сохранить опись"), start, kListFilter);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  // A name typed without an extension gets .opis before the dialog asks about replacing a file.
+  dialog.setDefaultSuffix(QStringLiteral("opis"));
+  if (dialog.exec() != QDialog::Accepted) return false;
+  const QString path = dialog.selectedFiles().value(0);
   return !path.isEmpty() && SaveListAs(path);
 }
 

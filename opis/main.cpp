@@ -1,19 +1,32 @@
 // dragmet-opis [--data DIR] [LIST]: the опись window.
 #include <QApplication>
-#include <QCommandLineParser>
+#include <QFile>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
 
-#include <cstdio>
+#include <string>
 
 #include "OpisWindow.h"
+#include "cli/Options.h"
 #include "tally/Terminal.h"
 
 int main(int argc, char** argv) {
   // Help that did not get out (into /dev/full, say) is not a success.
-  tally::GuardStandardOutput("dragmet-opis", 2);
+  tally::GuardStandardOutput("dragmet-opis", cli::kExitFailure);
+  // The command line is settled before QApplication opens the display: --help, --version and a
+  // wrong option need none.
+  cli::Options options("dragmet-opis", "dragmet-opis — опись: содержание драгоценных металлов в списке радиоэлементов.");
+  std::string data, list;
+  options.App().add_option("--data", data, "папка с восемью файлами групп")->option_text("DIR");
+  options.App().add_option("LIST", list, "файл описи (.opis или текстовый), открываемый при запуске")->type_name("");
+  options.App().footer(
+      "Параметры Qt (-style, -platform, -reverse и другие) передаются Qt.\n"
+      "Подробно: man dragmet-opis.");
+  options.LeaveQtOptions();
+  if (const auto status = options.Parse(argc, argv)) return *status;
+
   QApplication app(argc, argv);
   QApplication::setOrganizationName(QStringLiteral("dragmet"));
   QApplication::setApplicationName(QStringLiteral("dragmet-opis"));
@@ -29,25 +42,8 @@ int main(int argc, char** argv) {
   icon.addFile(QStringLiteral(":/opis/icons/256.png"));
   QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("io.github.dragmet.opis"), icon));
 
-  QCommandLineParser parser;
-  parser.setApplicationDescription(QStringLiteral("Опись: содержание драгоценных металлов в списке радиоэлементов."));
-  const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Показать эту справку."));
-  parser.addOption(help);
-  QCommandLineOption data(QStringLiteral("data"), QStringLiteral("Папка с восемью файлами групп."), QStringLiteral("DIR"));
-  parser.addOption(data);
-  parser.addPositionalArgument(QStringLiteral("LIST"), QStringLiteral("Файл описи, открываемый при запуске."), QStringLiteral("[LIST]"));
-  parser.process(app);
-  if (parser.isSet(help)) {
-    fputs(qPrintable(parser.helpText()), stdout);
-    return 0;
-  }
-  if (parser.positionalArguments().size() > 1) {
-    fputs("dragmet-opis: можно открыть только один файл описи\n", stderr);
-    return 2;
-  }
-
-  opis::OpisWindow window(parser.value(data));
-  if (!parser.positionalArguments().isEmpty()) window.OpenList(parser.positionalArguments().first(), true);
+  opis::OpisWindow window(data.empty() ? QString() : QFile::decodeName(data.c_str()));
+  if (!list.empty()) window.OpenList(QFile::decodeName(list.c_str()), true);
   window.show();
   return app.exec();
 }

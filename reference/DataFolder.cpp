@@ -1,6 +1,7 @@
 #include "reference/DataFolder.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -78,7 +79,10 @@ DataFolder FindDataFolder(const DataFolderInputs& in) {
   }
 
   if (!in.ExecutableDir.empty()) {
-    const std::string sample = Join(in.ExecutableDir, "../share/dragmet/" + kFolderName);
+    // Shown to the user as /usr/share/..., not /usr/bin/../share/...; the executable's folder has no
+    // links left in it, so dropping "bin/.." by its letters is what the file system would do.
+    const std::string sample =
+        std::filesystem::path(Join(in.ExecutableDir, "../share/dragmet/" + kFolderName)).lexically_normal().string();
     if (isDir(sample)) return {sample, DataFolderSource::InstalledSample};
   }
   return {};

@@ -4,7 +4,8 @@
 // In this order: the folder given on the command line (taken as it is, even when it does not
 // exist: the caller says what is wrong with it), "./данные", "$XDG_DATA_HOME/dragmet/данные"
 // (XDG_DATA_HOME unset or empty: "$HOME/.local/share"), and the sample installed with the program,
-// "<folder of the executable>/../share/dragmet/данные". No path is fixed when the program is built.
+// "<folder of the executable>/../share/dragmet/данные" (given without the "bin/..": /usr/share/...).
+// No path is fixed when the program is built.
 // Only stat() is used, and a folder listing when a name exists only in another case ("./Данные"
 // counts for "./данные"). Paths are native: UTF-8 with '/'.
 #include <functional>

@@ -214,6 +214,21 @@ INSTANTIATE_TEST_SUITE_P(Commands, Cli, testing::Values(
          "dragmet-cli: не указан обязательный аргумент LIST\nСправка: dragmet-cli tally --help\n"},
     Case{"DataWithoutValue", {"find", "KT3", "--data"}, 2, Compare::Text, "",
          "dragmet-cli: у параметра --data нет значения\nСправка: dragmet-cli find --help\n"},
+    Case{"UnknownOption", {"--no-such-option", "find", "KT3"}, 2, Compare::Text, "",
+         "dragmet-cli: неизвестный параметр «--no-such-option»\nСправка: dragmet-cli find --help\n"},
+    Case{"UnknownOptionBeforeMissingArgument", {"tally", "-x"}, 2, Compare::Text, "",
+         "dragmet-cli: неизвестный параметр «-x»\nСправка: dragmet-cli tally --help\n"},
+    Case{"UnknownOptionWithHelp", {"find", "--help", "--bogus=1"}, 2, Compare::Text, "",
+         "dragmet-cli: неизвестный параметр «--bogus=1»\nСправка: dragmet-cli find --help\n"},
+    Case{"ExtraArgument", {"find", "KT3", "KT315"}, 2, Compare::Text, "",
+         "dragmet-cli: лишний аргумент «KT315»\nСправка: dragmet-cli find --help\n"},
+    Case{"OptionTwice", {"--data", "данные", "check", "--data", "плохие"}, 2, Compare::Text, "",
+         "dragmet-cli: параметр --data указан больше одного раза\nСправка: dragmet-cli check --help\n"},
+    Case{"DashDashEndsOptions", {"find", "--format", "json", "--", "-ЖЖЖ"}, 1, Compare::Json, "[]",
+         "dragmet-cli: ничего не найдено: «-ЖЖЖ»\n"},
+    Case{"Version", {"--version"}, 0, Compare::Text,
+         "dragmet-cli 1.0\nЛицензия MIT: свободная программа, без каких-либо гарантий.\n", ""},
+    Case{"VersionAfterCommand", {"check", "--version"}, 0, Compare::Contains, "dragmet-cli 1.0\n", ""},
     Case{"FindText", {"find", "кт 315"}, 0, Compare::Text,
          "Группа                     Источник                         №  Дец. номер  Наименование  Au, мг  Ag, мг  Pt, мг  Pd, мг  Ru, мг  Ta, мг  Примечание\n"
          "полупроводниковые приборы  Полупроводниковые приборы.txt:3  1              KT315Б        0,0042       0\n",
@@ -468,6 +483,53 @@ TEST(CliDataFolder, CurrentFolderThenUserDataFolder) {
             "установленного образца; укажите её через --data\n");
 }
 
+// Windows-1251 never reaches a terminal: there the csv and gost outputs come in UTF-8, the same text
+// a file gets, with a note on how to get the file; the UTF-8 formats go out untouched and unannounced.
+struct TerminalCase {
+  const char* name;
+  friend void PrintTo(const TerminalCase& c, std::ostream* os) { *os << c.name; }
+  std::vector<std::string> args;
+  int status;
+  bool cp1251;      // a file gets Windows-1251
+  std::string note;  // on stderr besides the command's own messages
+};
+
+class CliOnTerminal : public testing::TestWithParam<TerminalCase> {};
+
+TEST_P(CliOnTerminal, GetsUtf8) {
+  const TerminalCase& c = GetParam();
+  Work w;
+  std::vector<std::string> argv{DRAGMET_CLI};
+  argv.insert(argv.end(), c.args.begin(), c.args.end());
+  const ProcessResult file = RunProcess(argv, "", w.Env({}), w.work, w.scratch);
+  const ProcessResult tty = RunProcess(argv, "", w.Env({}), w.work, w.scratch, Output::Terminal);
+  EXPECT_EQ(file.status, c.status);
+  EXPECT_EQ(tty.status, c.status);
+  ASSERT_FALSE(file.out.empty());
+  EXPECT_EQ(tty.out, c.cp1251 ? rtl::Cp1251ToUtf8(file.out) : file.out);
+  if (c.cp1251) {
+    EXPECT_NE(tty.out, file.out);  // the fixture's names have Cyrillic letters
+  }
+  // The command's own messages as to a file, and the note among them.
+  std::string err = tty.err;
+  if (const auto at = err.find(c.note); !c.note.empty() && at != std::string::npos) err.erase(at, c.note.size());
+  else EXPECT_EQ(c.note, "") << tty.err;
+  EXPECT_EQ(err, file.err);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Formats, CliOnTerminal, testing::Values(
+    TerminalCase{"FindCsv", {"find", "KT361Г", "--format", "csv"}, 0, true,
+                 "dragmet-cli: предупреждение: на терминал текст выведен в UTF-8; в Windows-1251 он выводится в файл: > файл.csv\n"},
+    TerminalCase{"TallyCsv", {"tally", "опись.txt", "--format", "csv"}, 0, true,
+                 "dragmet-cli: предупреждение: на терминал текст выведен в UTF-8; в Windows-1251 он выводится в файл: -o файл.csv\n"},
+    TerminalCase{"TallyGostLeavingLinesOut", {"tally", "смешанная.txt", "--format", "gost"}, 1, true,
+                 "dragmet-cli: предупреждение: на терминал текст выведен в UTF-8; в Windows-1251 он выводится в файл: -o файл.csv\n"},
+    TerminalCase{"TallyCsvUtf8", {"tally", "опись.txt", "--format", "csv-utf8"}, 0, false, ""},
+    TerminalCase{"FindText", {"find", "KT361Г"}, 0, false, ""},
+    TerminalCase{"CheckJson", {"--data", "плохие", "check", "--format", "json"}, 1, false, ""}));
+// clang-format on
+
 // `cmake --install` into a temporary prefix: the command, its compressed manual page and the sample
 // data land in place, and the installed command finds the sample beside itself, saying that its
 // figures are mostly examples.
@@ -495,8 +557,8 @@ TEST(CliInstalled, FindsTheInstalledSampleAndWarns) {
   EXPECT_NE(named.out.find("Резисторы.txt:"), std::string::npos) << named.out;
   EXPECT_EQ(r.out, named.out);
   EXPECT_EQ(r.err, "dragmet-cli: предупреждение: используется установленный образец данных «" +
-                       (fs::canonical(prefix) / "bin").string() +
-                       "/../share/dragmet/данные»: его цифры в основном примерные; свои файлы укажите через "
+                       (fs::canonical(prefix) / "share/dragmet/данные").string() +
+                       "»: его цифры в основном примерные; свои файлы укажите через "
                        "--data или положите в ./данные\n");
 }
 

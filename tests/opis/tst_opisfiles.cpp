@@ -1,6 +1,7 @@
 // The опись window and its files: save and open, export, print, the unsaved-changes question,
 // files that cannot be read or written, start-up problems shown in the window.
 #include <QAction>
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -8,6 +9,8 @@
 #include <QFile>
 #include <QTextDocument>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
 #include <QTimer>
 #include <QLineEdit>
 #include <QMimeData>
@@ -46,6 +49,7 @@ class TestOpisFiles : public QObject {
   void startProblemsShownWithoutABox();
   void rememberedDataFolder();
   void droppedFileOpens();
+  void saveAsGivesTheListExtension();
 };
 
 void TestOpisFiles::saveThenOpenGivesTheSameList() {
@@ -377,6 +381,48 @@ void TestOpisFiles::droppedFileOpens() {
   QCOMPARE(o.Cell(0, ListModel::QuantityColumn), QStringLiteral("7"));
   QCOMPARE(o.W()->ListPath(), Here(QStringLiteral("брошен.txt")));
   delete mime;
+}
+
+// A new list is offered as «опись.opis», and a name typed without an extension gets .opis before
+// the dialog asks about replacing a file of that name.
+void TestOpisFiles::saveAsGivesTheListExtension() {
+  Opis o;
+  o.W()->AddText(QStringLiteral("КТ315Б 12\n"));
+  QString offered;
+  QTimer::singleShot(0, [&offered] {
+    if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+      offered = QFileInfo(dialog->selectedFiles().value(0)).fileName();
+      dialog->selectFile(Here(QStringLiteral("коробка")));
+      static_cast<QDialog*>(dialog)->accept();
+    }
+  });
+  o.Shortcut(QKeySequence::Save, o.NameField());
+  QCOMPARE(offered, QStringLiteral("опись.opis"));
+  QCOMPARE(o.W()->ListPath(), Here(QStringLiteral("коробка.opis")));
+  QVERIFY(!QFile::exists(Here(QStringLiteral("коробка"))));
+
+  o.W()->AddText(QStringLiteral("К10-17 3\n"));
+  QString question;
+  QTimer::singleShot(0, [&question] {
+    if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+      dialog->selectFile(Here(QStringLiteral("коробка")));
+      QTimer::singleShot(0, [&question] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+          question = box->text();
+          box->button(QMessageBox::Yes)->click();
+        }
+      });
+      static_cast<QDialog*>(dialog)->accept();
+    }
+  });
+  QAction* saveAs = nullptr;
+  for (QAction* a : o.W()->findChildren<QAction*>())
+    if (a->text().remove(QLatin1Char('&')) == QStringLiteral("Сохранить как…")) saveAs = a;
+  QVERIFY(saveAs);
+  saveAs->trigger();
+  QVERIFY2(question.contains(QStringLiteral("коробка.opis")), qPrintable(question));
+  const tally::ListFile saved = tally::ReadListFile(QFile::encodeName(Here(QStringLiteral("коробка.opis"))).toStdString());
+  QCOMPARE(saved.Lines.size(), std::size_t(2));
 }
 
 QTEST_MAIN(TestOpisFiles)

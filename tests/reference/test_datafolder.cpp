@@ -44,7 +44,7 @@ TEST_P(Lookup, FirstFolderThatExists) {
 const std::map<std::string, std::string> kHome = {{"HOME", "/home/u"}};
 const std::map<std::string, std::string> kXdg = {{"HOME", "/home/u"}, {"XDG_DATA_HOME", "/x"}};
 const std::set<std::string> kAll = {"данные", "/home/u/.local/share/dragmet/данные", "/x/dragmet/данные",
-                                    "/opt/d/bin/../share/dragmet/данные"};
+                                    "/opt/d/share/dragmet/данные"};
 
 INSTANTIATE_TEST_SUITE_P(
     DataFolder, Lookup,
@@ -62,10 +62,14 @@ INSTANTIATE_TEST_SUITE_P(
                    {"rel/dragmet/данные", "/home/u/.local/share/dragmet/данные"},
                    "/home/u/.local/share/dragmet/данные", reference::DataFolderSource::UserData},
         LookupCase{"XdgSetButEmptyFolderFallsToSample", {}, kXdg, "/opt/d/bin",
-                   {"/home/u/.local/share/dragmet/данные", "/opt/d/bin/../share/dragmet/данные"},
-                   "/opt/d/bin/../share/dragmet/данные", reference::DataFolderSource::InstalledSample},
-        LookupCase{"InstalledSample", {}, {}, "/opt/d/bin", {"/opt/d/bin/../share/dragmet/данные"},
-                   "/opt/d/bin/../share/dragmet/данные", reference::DataFolderSource::InstalledSample},
+                   {"/home/u/.local/share/dragmet/данные", "/opt/d/share/dragmet/данные"},
+                   "/opt/d/share/dragmet/данные", reference::DataFolderSource::InstalledSample},
+        LookupCase{"InstalledSample", {}, {}, "/opt/d/bin", {"/opt/d/share/dragmet/данные"},
+                   "/opt/d/share/dragmet/данные", reference::DataFolderSource::InstalledSample},
+        LookupCase{"SampleOfAProgramAtTheRoot", {}, {}, "/bin", {"/share/dragmet/данные"}, "/share/dragmet/данные",
+                   reference::DataFolderSource::InstalledSample},
+        LookupCase{"SampleOfARelativeFolder", {}, {}, "d/./bin/", {"d/share/dragmet/данные"}, "d/share/dragmet/данные",
+                   reference::DataFolderSource::InstalledSample},
         LookupCase{"Nothing", {}, kHome, "/opt/d/bin", {}, "", reference::DataFolderSource::None},
         LookupCase{"NoExeDir", {}, {}, "", {"/../share/dragmet/данные", "../share/dragmet/данные"}, "",
                    reference::DataFolderSource::None}));

@@ -31,7 +31,8 @@ class CommandLine {
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    status = StartOnDesktop(static_cast<int>(args.size()), argv.data());
+    int argc = static_cast<int>(args.size());
+    status = StartOnDesktop(argc, argv.data());
   }
   ~CommandLine() {
     rtl::SubstituteFolder("данные"_cp, "");
