@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
@@ -43,22 +42,6 @@ bool Entry::HasBadFigure() const {
   return std::any_of(AllMetals.begin(), AllMetals.end(), [this](Metal m) { return FigureOf(m).IsBad(); });
 }
 
-std::string_view Catalogue::Keep(std::string_view text) {
-  constexpr std::size_t kBlock = std::size_t(4) << 20;  // two huge pages
-  if (text.empty()) return {};
-  if (text.size() > blockFree_) {
-    const std::size_t size = std::max(kBlock, text.size());
-    blocks_.emplace_back(static_cast<char*>(AllocateBig(size)), FreeBlock{size});
-    next_ = blocks_.back().get();
-    blockFree_ = size;
-  }
-  char* const at = next_;
-  std::memcpy(at, text.data(), text.size());
-  next_ += text.size();
-  blockFree_ -= text.size();
-  return {at, text.size()};
-}
-
 Catalogue Catalogue::Load(const std::string& folder) {
   Catalogue c;
   c.folder_ = folder;
@@ -90,7 +73,7 @@ Catalogue Catalogue::Load(const std::string& folder) {
         ++state.Lines;
         if (!reference::IsDataLine(line)) continue;
         ++state.DataLines;
-        const std::string_view kept = c.Keep(line);
+        const std::string_view kept = c.text_.keep(line);
         fields.Split(kept);
         Entry& e = c.entries_.emplace_back();
         e.Group = group.TabIndex;
@@ -110,7 +93,7 @@ Catalogue Catalogue::Load(const std::string& folder) {
           e.LongLine = true;
         }
         KeyInto(e.Name(), key);
-        e.Key = c.Keep(key);
+        e.Key = c.text_.keep(key);
         e.Example = e.Note() == kExampleNote.view();
       } while (!rtl::Eof(file));
       state.Read = true;

@@ -9,8 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "rtl/BigAlloc.h"
+#include "rtl/ByteArena.h"
 #include "rtl/Encoding.h"
-#include "tally/BigAlloc.h"
 #include "tally/Decimal.h"
 #include "tally/Metal.h"
 
@@ -64,7 +65,7 @@ struct CatalogueWarning {
 };
 
 // The entries of a catalogue: large, so kept in huge pages where the system allows.
-using EntryList = std::vector<Entry, BigAllocator<Entry>>;
+using EntryList = std::vector<Entry, rtl::BigAllocator<Entry>>;
 
 class Catalogue {
  public:
@@ -104,28 +105,20 @@ class Catalogue {
   void IndexTrigrams() const;
 
   std::string folder_;
-  // The data lines and keys, copied into blocks that never move; entries point into them.
-  std::string_view Keep(std::string_view text);
-  struct FreeBlock {
-    std::size_t bytes = 0;
-    void operator()(char* p) const noexcept { FreeBig(p, bytes); }
-  };
-  std::vector<std::unique_ptr<char[], FreeBlock>> blocks_;
-  char* next_ = nullptr;
-  std::size_t blockFree_ = 0;
+  rtl::ByteArena text_;  // the data lines and keys; entries point into it
   EntryList entries_;
   std::vector<std::unique_ptr<std::array<std::string_view, 10>>> longLines_;  // fields of lines of 64 KiB or more
   std::vector<CatalogueWarning> warnings_;
   std::array<GroupFileState, 8> files_{};
-  mutable std::vector<KeySlot, BigAllocator<KeySlot>> keySlots_;          // size a power of two, at most half full
-  mutable std::vector<std::uint32_t, BigAllocator<std::uint32_t>> nextWithKey_;  // entry -> the next entry with its key, or kNone
+  mutable std::vector<KeySlot, rtl::BigAllocator<KeySlot>> keySlots_;          // size a power of two, at most half full
+  mutable std::vector<std::uint32_t, rtl::BigAllocator<std::uint32_t>> nextWithKey_;  // entry -> the next entry with its key, or kNone
   mutable std::size_t longestKey_ = 0;  // no longer piece of a name can be a key
   // Three bytes of a key -> the entries whose key holds them, in catalogue order: trigramSlots_
   // maps a trigram to its number t (open addressing, kNone free), whose entries are
   // trigramEntries_[trigramStart_[t] .. trigramStart_[t + 1]).
   mutable std::vector<std::pair<std::uint32_t, std::uint32_t>> trigramSlots_;
   mutable std::vector<std::uint32_t> trigramStart_;
-  mutable std::vector<std::uint32_t, BigAllocator<std::uint32_t>> trigramEntries_;
+  mutable std::vector<std::uint32_t, rtl::BigAllocator<std::uint32_t>> trigramEntries_;
 };
 
 // Why a file could not be read, in Russian (UTF-8), from the reader's I/O error code.
