@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "reference/DataFolder.h"
+#include "reference/GroupCatalogue.h"
 #include "rtl/Cp1251.h"
 #include "rtl/Encoding.h"
 #include "rtl/SysUtils.h"
@@ -130,7 +131,7 @@ int Find(const Request& r) {
   const auto format = Known(tally::ParseFindFormat(r.format), r.format);
   int group = 0;
   if (!r.group.empty()) {
-    group = tally::GroupFromText(ArgumentText(r.group));
+    group = reference::GroupFromText(ArgumentText(r.group));
     if (group == 0)
       throw Failure{"--group: нет группы " + Quoted(r.group) + "; укажите номер закладки 1–8 или её название"};
   }

@@ -2,6 +2,12 @@
 
 namespace rtl {
 
+std::string UpperCp1251(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(Cp1251Upper[static_cast<unsigned char>(c)]);
+  return out;
+}
+
 std::u16string Cp1251ToUtf16(std::string_view text) {
   std::u16string out(text.size(), u'\0');
   for (std::size_t i = 0; i < text.size(); ++i)

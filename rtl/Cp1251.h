@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace rtl {
 
@@ -41,6 +42,26 @@ constexpr int UnicodeToCp1251(char32_t u) {
     if (Cp1251High[i] == u) return int(0x80 + i);
   return -1;
 }
+
+namespace detail {
+constexpr std::array<unsigned char, 256> MakeCp1251Upper() {
+  std::array<unsigned char, 256> t{};
+  for (int b = 0; b < 256; ++b) t[static_cast<std::size_t>(b)] = static_cast<unsigned char>(b);
+  for (int b = 'a'; b <= 'z'; ++b) t[static_cast<std::size_t>(b)] = static_cast<unsigned char>(b - 32);
+  for (int b = 0xE0; b <= 0xFF; ++b) t[static_cast<std::size_t>(b)] = static_cast<unsigned char>(b - 32);
+  // The small letters of the upper half that are not in the 0xE0..0xFF run.
+  constexpr std::pair<int, int> pairs[] = {{0xB8, 0xA8}, {0x90, 0x80}, {0x83, 0x81}, {0x9A, 0x8A}, {0x9C, 0x8C},
+                                           {0x9D, 0x8D}, {0x9E, 0x8E}, {0x9F, 0x8F}, {0xA2, 0xA1}, {0xBC, 0xA3},
+                                           {0xB4, 0xA5}, {0xBA, 0xAA}, {0xBF, 0xAF}, {0xB3, 0xB2}, {0xBE, 0xBD}};
+  for (const auto& [small, capital] : pairs) t[static_cast<std::size_t>(small)] = static_cast<unsigned char>(capital);
+  return t;
+}
+}  // namespace detail
+
+// The capital of each CP1251 byte: Latin and Cyrillic letters (ё as Ё); any other byte as it is.
+inline constexpr std::array<unsigned char, 256> Cp1251Upper = detail::MakeCp1251Upper();
+// Upper case of CP1251 text, byte by byte with Cp1251Upper; for comparing captions and units.
+std::string UpperCp1251(std::string_view text);
 
 std::u16string Cp1251ToUtf16(std::string_view text);
 std::string Cp1251ToUtf8(std::string_view text);

@@ -22,7 +22,7 @@ std::string_view DropPieces(std::string_view s) {
   static const std::string kPieces = "ШТ"_cp;
   std::string_view rest = s;
   if (!rest.empty() && rest.back() == '.') rest.remove_suffix(1);
-  if (rest.size() < 2 || UpperCp1251(rest.substr(rest.size() - 2)) != kPieces) return s;
+  if (rest.size() < 2 || rtl::UpperCp1251(rest.substr(rest.size() - 2)) != kPieces) return s;
   rest.remove_suffix(2);
   if (rest.empty()) return s;
   const char before = rest.back();
@@ -124,7 +124,7 @@ ListLine ParseListLine(std::string_view cp1251Line, int lineNumber) {
   out.Quantity = *quantity;
   if (parts.size == 3 && !parts[2].empty()) {
     out.GroupText = std::string(parts[2]);
-    out.Group = GroupFromText(parts[2]);
+    out.Group = reference::GroupFromText(parts[2]);
     if (out.Group == 0)
       return Invalid(std::move(out), "нет такой группы: «" + rtl::Cp1251ToUtf8(parts[2]) + "»");
   }

@@ -12,10 +12,10 @@ namespace tally {
 namespace {
 
 std::optional<Metal> MetalFromText(std::string_view cp1251) {
-  const std::string upper = UpperCp1251(TrimBlanks(cp1251));
+  const std::string upper = rtl::UpperCp1251(TrimBlanks(cp1251));
   for (const Metal m : AllMetals) {
     const MetalInfo& info = Info(m);
-    if (upper == UpperCp1251(rtl::Utf8ToCp1251(info.Russian)) || upper == UpperCp1251(info.Key) ||
+    if (upper == rtl::UpperCp1251(rtl::Utf8ToCp1251(info.Russian)) || upper == rtl::UpperCp1251(info.Key) ||
         (info.BankCode != 0 && upper == std::to_string(info.BankCode)))
       return m;
   }
