@@ -96,8 +96,6 @@ void TApplication::Initialize(int& argc, char** argv) {
 void TApplication::AddForm(TForm* form) {
   if (mainForm_) return;
   mainForm_ = form;
-  terminated_ = false;  // a new main form starts a new run (tests run several in one process)
-  startFailed_ = false;
 }
 
 void TApplication::Run() {

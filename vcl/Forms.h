@@ -45,8 +45,8 @@ class TApplication : public TComponent {
     }
     AddForm(ref);
   }
-  // Shows MainForm and runs the event loop until it closes; then destroys the forms. The next
-  // CreateForm starts a new run.
+  // Shows MainForm and runs the event loop until it closes; then destroys the forms. A process runs
+  // once (tests that run the program again take a new application: tests/support/ScopedApplication.h).
   void Run();
   // The process's exit status after Run: 1 when start-up failed, else 0.
   int ExitCode() const { return startFailed_ ? 1 : 0; }
