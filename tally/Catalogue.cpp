@@ -57,27 +57,25 @@ Catalogue Catalogue::Load(const std::string& folder) {
   c.entries_.reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(bytes / 64, std::uintmax_t(1) << 24)));
   std::string key;
   for (const reference::ComponentGroup& group : reference::GroupCatalogue) {
-    GroupFileState& state = c.files_[static_cast<std::size_t>(group.TabIndex - 1)];
-    state.Group = group.TabIndex;
-    state.Path = reference::GroupFilePath(folder, group.TabIndex);
+    const std::string path = reference::GroupFilePath(folder, group.TabIndex);
     const std::size_t firstEntry = c.entries_.size();
+    int lines = 0;
     rtl::TextFile file;
     try {
-      rtl::AssignNativeFile(file, state.Path);
+      rtl::AssignNativeFile(file, path);
       rtl::Reset(file);
       CloseOnExit closer{file};
       AnsiString line;
       reference::RecordFields fields;
       do {
         rtl::ReadLn(file, line);
-        ++state.Lines;
+        ++lines;
         if (!reference::IsDataLine(line)) continue;
-        ++state.DataLines;
         const std::string_view kept = c.text_.keep(line);
         fields.Split(kept);
         Entry& e = c.entries_.emplace_back();
         e.Group = group.TabIndex;
-        e.Line = state.Lines;
+        e.Line = lines;
         if (kept.size() <= 0xFFFF) {
           e.Text = kept.data();
           for (std::size_t k = 0; k < 10; ++k) {
@@ -96,14 +94,10 @@ Catalogue Catalogue::Load(const std::string& folder) {
         e.Key = c.text_.keep(key);
         e.Example = e.Note() == kExampleNote.view();
       } while (!rtl::Eof(file));
-      state.Read = true;
-      state.Encoding = rtl::DetectedEncoding(file);
     } catch (const rtl::EInOutError& error) {
       // A file that fails half way gives nothing rather than a part.
       c.entries_.resize(firstEntry);
-      state.DataLines = 0;
-      c.warnings_.push_back({group.TabIndex, state.Path, error.ErrorCode,
-                             state.Path + ": " + ReadErrorReason(error.ErrorCode)});
+      c.warnings_.push_back({group.TabIndex, path, error.ErrorCode, path + ": " + ReadErrorReason(error.ErrorCode)});
     }
   }
   // The indexes number entries in 32 bits.

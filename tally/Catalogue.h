@@ -11,7 +11,6 @@
 
 #include "rtl/BigAlloc.h"
 #include "rtl/ByteArena.h"
-#include "rtl/Encoding.h"
 #include "tally/Decimal.h"
 #include "tally/Metal.h"
 
@@ -47,15 +46,6 @@ struct Entry {
   bool LongLine = false;
 };
 
-struct GroupFileState {
-  int Group = 0;
-  std::string Path;  // native
-  bool Read = false;  // opened and read to the end
-  rtl::TextEncoding Encoding = rtl::TextEncoding::Undecided;
-  int Lines = 0;      // physical lines read
-  int DataLines = 0;
-};
-
 // A file that could not be read. Message is Russian (UTF-8) and names the file and the reason.
 struct CatalogueWarning {
   int Group = 0;
@@ -82,7 +72,6 @@ class Catalogue {
   const std::string& Folder() const { return folder_; }
   const EntryList& Entries() const { return entries_; }  // groups in tab order, file order
   const std::vector<CatalogueWarning>& Warnings() const { return warnings_; }
-  const GroupFileState& File(int group) const { return files_[static_cast<std::size_t>(group - 1)]; }
 
   // Entries whose key is exactly `key`, in catalogue order. The first call builds an index (not
   // safe to call from two threads at once).
@@ -109,7 +98,6 @@ class Catalogue {
   EntryList entries_;
   std::vector<std::unique_ptr<std::array<std::string_view, 10>>> longLines_;  // fields of lines of 64 KiB or more
   std::vector<CatalogueWarning> warnings_;
-  std::array<GroupFileState, 8> files_{};
   mutable std::vector<KeySlot, rtl::BigAllocator<KeySlot>> keySlots_;          // size a power of two, at most half full
   mutable std::vector<std::uint32_t, rtl::BigAllocator<std::uint32_t>> nextWithKey_;  // entry -> the next entry with its key, or kNone
   mutable std::size_t longestKey_ = 0;  // no longer piece of a name can be a key
