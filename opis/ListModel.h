@@ -76,7 +76,6 @@ class ListModel : public QAbstractTableModel {
   QString PayableText() const;
   const std::optional<tally::Valuation>& Value() const { return value_; }
   QString ValueError() const { return valueError_; }
-  bool HasPrices() const { return prices_.has_value(); }
   QString PriceSource() const { return priceSource_; }
 
   std::string Format(Output output, std::vector<std::string>* warnings = nullptr) const;

@@ -117,8 +117,6 @@ void TotalsBox::Show(const ListModel& model) {
   note_->setVisible(!notes.isEmpty());
 }
 
-QString TotalsBox::MetalText(int metal) const { return metals_[std::size_t(metal)]->text(); }
-
 QWidget* GroupDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const {
   auto* box = new QComboBox(parent);
   box->setAccessibleName(QStringLiteral("Группа"));

@@ -35,13 +35,12 @@ class NameField : public QLineEdit {
   QStandardItemModel* suggestions_;
 };
 
-// «Итого»: one label per metal, its text read as it stands (the labels have no names of their own).
+// «Итого»: one label per metal, the value and the notes.
 class TotalsBox : public QGroupBox {
   Q_OBJECT
  public:
   explicit TotalsBox(QWidget* parent = nullptr);
   void Show(const ListModel& model);
-  QString MetalText(int metal) const;
 
  private:
   std::vector<QLabel*> metals_;

@@ -129,17 +129,6 @@ Decimal Decimal::Abs() const {
   return Decimal(out);
 }
 
-int Decimal::Decimals() const {
-  Int128 fraction = units_ % kOneUnits;
-  if (fraction == 0) return 0;
-  int decimals = Scale;
-  while (fraction % 10 == 0) {
-    fraction /= 10;
-    --decimals;
-  }
-  return decimals;
-}
-
 Decimal operator+(Decimal a, Decimal b) {
   Int128 out;
   if (__builtin_add_overflow(a.units_, b.units_, &out)) throw DecimalOverflow();

@@ -38,8 +38,6 @@ class Decimal {
   bool IsZero() const { return units_ == 0; }
   int Sign() const { return units_ < 0 ? -1 : units_ > 0 ? 1 : 0; }
   Decimal Abs() const;
-  // How many decimals it needs (0..Scale).
-  int Decimals() const;
 
   friend Decimal operator+(Decimal a, Decimal b);
   friend Decimal operator-(Decimal a, Decimal b);

@@ -79,7 +79,6 @@ class TSet {
   constexpr TSet& operator<<(E e) { bits_ |= static_cast<unsigned>(e); return *this; }
   constexpr TSet& operator>>(E e) { bits_ &= ~static_cast<unsigned>(e); return *this; }
   constexpr bool Empty() const { return bits_ == 0; }
-  constexpr unsigned Bits() const { return bits_; }
   friend constexpr bool operator==(TSet a, TSet b) { return a.bits_ == b.bits_; }
   friend constexpr TSet operator|(TSet a, TSet b) { a.bits_ |= b.bits_; return a; }
 
