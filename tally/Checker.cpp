@@ -25,7 +25,7 @@ struct DataRow {
 
 bool SameCounts(const PerMetal<Figure>& a, const PerMetal<Figure>& b) {
   for (std::size_t i = 0; i < MetalCount; ++i)
-    if (a[i].IsBad() != b[i].IsBad() || a[i].Count() != b[i].Count()) return false;
+    if (a[i].IsBad() != b[i].IsBad() || a[i].Mg() != b[i].Mg()) return false;
   return true;
 }
 

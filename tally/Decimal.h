@@ -70,8 +70,8 @@ struct Figure {
   Decimal value;  // 0 unless Number
 
   bool IsBad() const { return kind == Bad; }
-  // What it counts as: its value, 0 for no figure. Meaningless for a bad figure.
-  Decimal Count() const { return value; }
+  // The mass it counts as, in mg per piece: its value, 0 for no figure. Meaningless for a bad figure.
+  Decimal Mg() const { return value; }
   friend bool operator==(const Figure&, const Figure&) = default;
 };
 

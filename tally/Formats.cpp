@@ -425,7 +425,7 @@ std::string FormatTallyGost(const TallyResult& r) {
     cells.Add(U(e.DecimalNumber()));
     cells.Add(std::to_string(*l.Quantity));
     for (const Metal m : AllMetals) {
-      cells.Add(l.PerPiece[Index(m)].Count().DividedByPow10(3).ToString(','));
+      cells.Add(l.PerPiece[Index(m)].Mg().DividedByPow10(3).ToString(','));
       cells.Add(l.TotalMg[Index(m)].DividedByPow10(3).ToString(','));
     }
     cells.EndRow();
