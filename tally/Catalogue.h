@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "reference/DataLine.h"
 #include "rtl/BigAlloc.h"
 #include "rtl/ByteArena.h"
 #include "tally/Decimal.h"
@@ -21,24 +22,25 @@ struct Entry {
   int Line = 0;   // 1-based physical line of the file
   std::string_view Key;  // Key(name)
 
-  // Fields 1..10 with spaces and tabs around them removed: Field(0) the running number, (1) the
-  // decimal number, (2) the name, (3..8) the metals, (9) the note.
+  // Field k (1..10) of the data line, numbered as reference/DataLine.h numbers them, with spaces and
+  // tabs around it removed.
   std::string_view Field(std::size_t k) const {
-    if (LongLine) return (*reinterpret_cast<const std::array<std::string_view, 10>*>(Text))[k];
-    return Size[k] ? std::string_view(Text + Begin[k], Size[k]) : std::string_view();
+    const std::size_t at = k - 1;  // field 0 is not kept
+    if (LongLine) return (*reinterpret_cast<const std::array<std::string_view, 10>*>(Text))[at];
+    return Size[at] ? std::string_view(Text + Begin[at], Size[at]) : std::string_view();
   }
-  std::string_view Number() const { return Field(0); }
-  std::string_view DecimalNumber() const { return Field(1); }
-  std::string_view Name() const { return Field(2); }
-  std::string_view Note() const { return Field(9); }
-  std::string_view FigureText(Metal m) const { return Field(3 + Index(m)); }
+  std::string_view Number() const { return Field(reference::NumberField); }
+  std::string_view DecimalNumber() const { return Field(reference::DecimalNumberField); }
+  std::string_view Name() const { return Field(reference::NameField); }
+  std::string_view Note() const { return Field(reference::NoteField); }
+  std::string_view FigureText(Metal m) const { return Field(reference::FirstMetalField + Index(m)); }
   Figure FigureOf(Metal m) const { return ParseFigure(FigureText(m)); }
   // Whether any metal field holds a bad figure.
   bool HasBadFigure() const;
 
   // The kept data line and the fields as 16-bit offsets into it: 80 bytes an entry where ten views
   // took 160, which counts with a million entries. A line of 64 KiB or more has its ten views kept
-  // apart, and Text points to them.
+  // apart, and Text points to them. Slot k holds field k + 1.
   const char* Text = nullptr;
   std::array<std::uint16_t, 10> Begin{};
   std::array<std::uint16_t, 10> Size{};
