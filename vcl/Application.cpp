@@ -39,8 +39,8 @@ TApplication::TApplication()
       Title(this, &TApplication::GetTitle, &TApplication::SetTitle),
       HintPause(this, &TApplication::GetHintPause, &TApplication::SetHintPause),
       HintHidePause(this, &TApplication::GetHintHidePause, &TApplication::SetHintHidePause),
-      MainForm(this, &TApplication::GetMainForm, nullptr),
-      Icon(this, &TApplication::GetIcon, nullptr),
+      MainForm(this, &TApplication::GetMainForm),
+      Icon(this, &TApplication::GetIcon),
       icon_(std::make_unique<TIcon>()) {
   icon_->OnChange = [this] {
     if (QCoreApplication::instance()) QApplication::setWindowIcon(icon_->Icon());
