@@ -7,7 +7,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -78,42 +77,20 @@ struct Work {
     std::vector<std::string> env{"PATH=/usr/bin:/bin", "HOME=" + (dir.Path() / "home").string(), "LC_ALL=C"};
     env.insert(env.end(), moreEnv.begin(), moreEnv.end());
 
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    if (in >= 0)
-      posix_spawn_file_actions_adddup2(&fa, in, 0);
-    else
-      posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-    if (out >= 0)
-      posix_spawn_file_actions_adddup2(&fa, out, 1);
-    else
-      posix_spawn_file_actions_addopen(&fa, 1, (scratch / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&fa, 2, (scratch / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addchdir_np(&fa, work.c_str());
+    SpawnSetup spawn;
+    if (in >= 0) spawn.Take(in, 0);
+    else spawn.Open(0, "/dev/null", O_RDONLY);
+    if (out >= 0) spawn.Take(out, 1);
+    else spawn.Open(1, (scratch / "stdout").string(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    spawn.Open(2, (scratch / "stderr").string(), O_WRONLY | O_CREAT | O_TRUNC, 0644).WorkIn(work.string());
     // The program gets the usual dispositions, whatever the test runner ignores.
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&defaults, s);
-    posix_spawnattr_setsigdefault(&attr, &defaults);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
-    std::vector<char*> a, e;
-    for (const auto& s : argv) a.push_back(const_cast<char*>(s.c_str()));
-    a.push_back(nullptr);
-    for (const auto& s : env) e.push_back(const_cast<char*>(s.c_str()));
-    e.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, a[0], &fa, &attr, a.data(), e.data()) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&fa);
-    posix_spawnattr_destroy(&attr);
-    return pid;
+    spawn.DefaultSignals({SIGINT, SIGTERM, SIGHUP});
+    return spawn.Start(argv, &env);
   }
 
   Outcome Finish(pid_t pid) const {
     Outcome o;
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+    const int status = Reap(pid);
     if (WIFEXITED(status)) o.status = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) o.signal = WTERMSIG(status);
     o.out = ReadWholeFile(scratch / "stdout");
