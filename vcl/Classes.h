@@ -26,8 +26,7 @@ class Property {
   // `Caption(this, &TLabel::GetCaption, &TLabel::SetCaption)`. A property without a setter is a
   // ReadOnlyProperty.
   template <class C, class G, class S>
-    requires(!std::is_null_pointer_v<S>)
-  Property(C* obj, G get, S set)
+  Property(C* obj, G get, S set) requires(!std::is_null_pointer_v<S>)
       : get_([obj, get] { return static_cast<T>(std::invoke(get, obj)); }),
         set_([obj, set](const T& v) { std::invoke(set, obj, v); }) {}
   Property(const Property&) = delete;
