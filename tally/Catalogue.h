@@ -17,9 +17,12 @@
 namespace tally {
 
 struct Entry {
-  int Group = 0;  // tab index 1..8
-  int Line = 0;   // 1-based physical line of the file
+  int Line = 0;            // 1-based physical line of the file
+  std::uint8_t Group = 0;  // tab index 1..8
+  bool Example = false;    // the note is exactly «пример»: invented figures
+  bool LongLine = false;
   std::string_view Key;  // Key(name)
+  const char* File = "";   // the file's name as its folder spells it (UTF-8), e.g. "РЕЗИСТОРЫ.TXT"
 
   // Fields 1..10 with spaces and tabs around them removed: Field(0) the running number, (1) the
   // decimal number, (2) the name, (3..8) the metals, (9) the note.
@@ -42,13 +45,11 @@ struct Entry {
   const char* Text = nullptr;
   std::array<std::uint16_t, 10> Begin{};
   std::array<std::uint16_t, 10> Size{};
-  bool Example = false;  // the note is exactly «пример»: invented figures
-  bool LongLine = false;
 };
 
 struct GroupFileState {
   int Group = 0;
-  std::string Path;  // native
+  std::string Path;  // native: the file read, as its folder spells it, once found
   bool Read = false;  // opened and read to the end
   rtl::TextEncoding Encoding = rtl::TextEncoding::Undecided;
   int Lines = 0;      // physical lines read
@@ -68,8 +69,9 @@ using EntryList = std::vector<Entry, BigAllocator<Entry>>;
 
 class Catalogue {
  public:
-  // Reads the eight group files of the folder (a native path). Files that cannot be read give a
-  // warning each and no entries; nothing is printed.
+  // Reads the eight group files of the folder (a native path), each at most GroupFileByteLimit
+  // and GroupFileLineLimit (tally/Limits.h). Files that cannot be read give a warning each and
+  // no entries; nothing is printed. Memory running out throws OutOfMemory naming the file.
   static Catalogue Load(const std::string& folder);
 
   Catalogue() = default;
@@ -128,10 +130,7 @@ class Catalogue {
   mutable std::vector<std::uint32_t, BigAllocator<std::uint32_t>> trigramEntries_;
 };
 
-// Why a file could not be read, in Russian (UTF-8), from the reader's I/O error code.
-std::string ReadErrorReason(int code);
-
-// "Резисторы.txt:12" (UTF-8): the file's catalogue name and the line.
+// "Резисторы.txt:12" (UTF-8): the name of the file read and the line.
 std::string SourceOf(const Entry& e);
 // The group's caption in UTF-8, e.g. "резисторы".
 std::string GroupCaption(int group);
