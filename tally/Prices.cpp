@@ -47,8 +47,8 @@ std::string_view TrimSpaces(std::string_view s) {
   while (const std::size_t n = SpaceAt(s, 0)) s.remove_prefix(n);
   for (bool cut = true; cut && !s.empty();) {
     cut = false;
-    for (std::size_t n = 1; n <= 3 && n <= s.size(); ++n)
-      if (SpaceAt(s, s.size() - n) == n) {
+    for (std::size_t n = 3; n >= 1; --n)  // the longest first: "\xC2\xA0" is one space, not "\xC2" and one
+      if (n <= s.size() && SpaceAt(s, s.size() - n) == n) {
         s.remove_suffix(n);
         cut = true;
         break;
