@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "rtl/Encoding.h"
+#include "ReadLines.h"
 #include "rtl/TextFile.h"
 
 namespace {
@@ -160,13 +161,7 @@ std::vector<std::string> ReadLines(std::string_view text, rtl::TextEncoding& enc
   rtl::TextFile f;
   f.Rules = {false, false, 0, 0};
   rtl::AssignText(f, text);
-  rtl::Reset(f);
-  std::vector<std::string> lines;
-  std::string line;
-  do {
-    rtl::ReadLn(f, line);
-    lines.push_back(line);
-  } while (!rtl::Eof(f));
+  std::vector<std::string> lines = ReadLines(f);
   encoding = rtl::DetectedEncoding(f);
   return lines;
 }

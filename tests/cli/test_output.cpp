@@ -224,12 +224,7 @@ INSTANTIATE_TEST_SUITE_P(Cli, OutputTarget, testing::Values(
                "dragmet-cli: файл «канал» не записан: это канал (FIFO), а не обычный файл\n"},
     TargetCase{"Socket",
                [] {
-                 const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
-                 sockaddr_un a{};
-                 a.sun_family = AF_UNIX;
-                 std::strcpy(a.sun_path, "сокет");
-                 ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-                 ::close(s);
+                 TempDir::Socket("сокет");
                  return std::string();
                },
                {"tally", "опись.txt", "--format", "1c", "-o", "сокет"}, 2,

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ReadLines.h"
 #include "TempDir.h"
 #include "rtl/Cp1251.h"
 #include "rtl/Encoding.h"
@@ -27,15 +28,9 @@ Read ReadAll(const std::string& bytes) {
   TempDir::Write("f.txt", bytes);
   rtl::TextFile f;
   rtl::AssignFile(f, "f.txt");
-  rtl::Reset(f);
   Read r;
-  std::string line;
-  do {
-    rtl::ReadLn(f, line);
-    r.lines.push_back(line);
-  } while (!rtl::Eof(f));
+  r.lines = ReadLines(f);
   r.encoding = rtl::DetectedEncoding(f);
-  rtl::CloseFile(f);
   return r;
 }
 

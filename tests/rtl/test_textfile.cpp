@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "OpenFailures.h"
+#include "ReadLines.h"
 #include "ReadSeam.h"
 #include "TempDir.h"
 #include "rtl/Cp1251.h"
@@ -22,21 +23,13 @@ using namespace rtl::literals;
 
 namespace {
 
-// Reads every line the way the loader does: repeat ReadLn until Eof.
+// Reads every line of a file holding the bytes, the way the loader does.
 std::vector<std::string> ReadAll(const std::string& bytes) {
   TempDir dir;
   TempDir::Write("f.txt", bytes);
   rtl::TextFile f;
   rtl::AssignFile(f, "f.txt");
-  rtl::Reset(f);
-  std::vector<std::string> lines;
-  std::string line;
-  do {
-    rtl::ReadLn(f, line);
-    lines.push_back(line);
-  } while (!rtl::Eof(f));
-  rtl::CloseFile(f);
-  return lines;
+  return ReadLines(f);
 }
 
 struct LineCase {
@@ -86,18 +79,6 @@ std::string Utf16(std::u16string_view text, bool bigEndian) {
     out += bigEndian ? lo : hi;
   }
   return out;
-}
-
-std::vector<std::string> ReadLines(rtl::TextFile& f) {
-  rtl::Reset(f);
-  std::vector<std::string> lines;
-  std::string line;
-  do {
-    rtl::ReadLn(f, line);
-    lines.push_back(line);
-  } while (!rtl::Eof(f));
-  rtl::CloseFile(f);
-  return lines;
 }
 
 constexpr rtl::ReadRules kListRules{false, true, 0, 0};

@@ -5,13 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <ostream>
 #include <string>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 #include <vector>
 
@@ -48,12 +45,7 @@ inline const std::vector<OpenFailureCase>& OpenFailureCases() {
       {"Socket",
        [] {
          std::filesystem::create_directories("данные");
-         const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
-         sockaddr_un a{};
-         a.sun_family = AF_UNIX;
-         std::strcpy(a.sun_path, "данные/Резисторы.txt");
-         ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-         ::close(s);
+         TempDir::Socket("данные/Резисторы.txt");
        },
        file, 5, "File access denied", 0, S_IFSOCK, 0},
       // The system's own node is only looked at, never opened.
