@@ -208,7 +208,7 @@ int Tally(const Request& r) {
   try {
     if (prices) value = tally::Value(result.TotalG, *prices, *percent);
   } catch (const tally::DecimalOverflow&) {
-    throw Failure{"стоимость не вычислить: число слишком велико (цены из " + priceName + ")"};
+    throw Failure{"стоимость не вычислить: число слишком велико (цены из файла цен " + Quoted(r.prices) + ")"};
   }
 
   tally::TallyOutputContext context;
@@ -264,6 +264,8 @@ int RunCommand(const Request& request) {
     Say("не хватает памяти: " + (e.Path().empty() ? std::string("стандартный ввод") : Quoted(e.Path())));
   } catch (const std::bad_alloc&) {
     Say("не хватает памяти");
+  } catch (const tally::DecimalOverflow&) {
+    Say("число слишком велико: итог вне диапазона чисел программы");
   } catch (const std::exception& e) {
     // Nothing should get here; if it does, the user still gets a message and a failing status.
     Say(std::string("внутренняя ошибка: ") + e.what());

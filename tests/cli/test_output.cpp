@@ -426,6 +426,17 @@ INSTANTIATE_TEST_SUITE_P(Cli, HostileInput, testing::Values(
               "  стр. 1: «ОТР-1;1000»: ошибка: ошибка в цифрах записи Полупроводниковые приборы.txt:5: серебро «-5» — отрицательное число\n"
               "  стр. 2: «ОГР-1;1»: ошибка: ошибка в цифрах записи Полупроводниковые приборы.txt:6: золото «2000000» — число слишком "
               "велико (больше 1000000 мг)\n"},
+    // Prices and figures each within their limits, a value past the numbers the program holds.
+    InputCase{"ValueBeyondTheNumbers",
+              [] {
+                AddRow("| 3 |  | МАКС | 1000000 |  |  |  |  |  | \r\n");
+                std::string list;
+                for (int i = 0; i < 90'000; ++i) list += "МАКС;1000000000\n";
+                TempDir::Write("макс.txt", list);
+                TempDir::Write("цены.txt", "золото;1000000000\n");
+              },
+              {"tally", "макс.txt", "--prices", "цены.txt"}, 2,
+              "dragmet-cli: стоимость не вычислить: число слишком велико (цены из файла цен «цены.txt»)\n"},
     InputCase{"GroupFileIsAFifo", [] { fs::remove(kResistors); Fifo(kResistors); }, {"tally", "опись.txt"}, 0,
               "dragmet-cli: предупреждение: данные/Резисторы.txt: это канал (FIFO), а не обычный файл\n", "KT315Б"},
     InputCase{"GroupFileLinksToADevice", [] { fs::remove(kResistors); Link("/dev/zero", kResistors); }, {"find", "KT315"}, 0,
