@@ -1,6 +1,7 @@
 #include "rtl/Encoding.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "rtl/Cp1251.h"
 
@@ -15,6 +16,10 @@ bool IsRussianLetter(char32_t cp) { return (cp >= 0x410 && cp <= 0x44F) || cp ==
 
 bool LineDecoder::HasHighByte(std::string_view line) {
   return std::any_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+bool LineDecoder::MayHoldRussianLetter(std::string_view line) {
+  return std::memchr(line.data(), 0xD0, line.size()) || std::memchr(line.data(), 0xD1, line.size());
 }
 
 bool IsValidUtf8(std::string_view text) {

@@ -25,7 +25,7 @@ enum class TextEncoding {
 
 // Decides on the lines of one text as they come, and decodes each into Windows-1251 in place.
 // Lines are given without their line ends (CR, LF and Ctrl-Z never occur inside a UTF-8 character,
-// so the line rules work on the raw bytes). A line of ASCII costs one test.
+// so the line rules work on the raw bytes).
 class LineDecoder {
  public:
   // The next line of the text, raw on entry and Windows-1251 on return. The byte order mark at the
@@ -33,7 +33,9 @@ class LineDecoder {
   void Decode(std::string& line) {
     ++lines_;
     stray_ = 0;
-    if (lines_ == 1 || HasHighByte(line)) DecodeSlow(line);
+    // A Russian letter in UTF-8 starts with D0 or D1: a line of a Windows-1251 text without either
+    // stays as it is, at the cost of one look (most lines of a large data file).
+    if (state_ == TextEncoding::Cp1251 ? MayHoldRussianLetter(line) : lines_ == 1 || HasHighByte(line)) DecodeSlow(line);
   }
 
   TextEncoding Encoding() const { return state_; }
@@ -51,6 +53,7 @@ class LineDecoder {
 
  private:
   static bool HasHighByte(std::string_view line);
+  static bool MayHoldRussianLetter(std::string_view line);
   void DecodeSlow(std::string& line);
 
   TextEncoding state_ = TextEncoding::Undecided;
