@@ -1,7 +1,9 @@
 #include "rtl/Encoding.h"
 
 #include <algorithm>
-#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "rtl/Cp1251.h"
 
@@ -19,7 +21,19 @@ bool LineDecoder::HasHighByte(std::string_view line) {
 }
 
 bool LineDecoder::MayHoldRussianLetter(std::string_view line) {
-  return std::memchr(line.data(), 0xD0, line.size()) || std::memchr(line.data(), 0xD1, line.size());
+  const char* p = line.data();
+  const char* const end = p + line.size();
+#if defined(__SSE2__)
+  // Sixteen bytes at a time: every line of a large Windows-1251 file comes through here.
+  const __m128i mask = _mm_set1_epi8(static_cast<char>(0xFE)), lead = _mm_set1_epi8(static_cast<char>(0xD0));
+  for (; end - p >= 16; p += 16) {
+    const __m128i v = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), mask);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(v, lead))) return true;
+  }
+#endif
+  for (; p != end; ++p)
+    if ((static_cast<unsigned char>(*p) & 0xFE) == 0xD0) return true;
+  return false;
 }
 
 bool IsValidUtf8(std::string_view text) {
