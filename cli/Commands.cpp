@@ -60,8 +60,6 @@ std::string ArgumentText(std::string arg) {
   return arg;
 }
 
-
-
 std::string DataFolderOf(const Request& r) {
   const auto folder = reference::FindDataFolder(r.data.empty() ? std::nullopt : std::optional<std::string>(r.data));
   switch (folder.Source) {
@@ -233,7 +231,7 @@ int Tally(const Request& r) {
     Say("не учтено строк описи: " + std::to_string(result.LeftOut));
     status = kExitAttention;
   }
-  if (value && value->DatesDiffer) Warn("цены металлов взяты на разные даты: " + tally::PriceDatesText(*value));
+  if (value && value->DatesDiffer) Warn(tally::PriceDatesText(*value));
   if (value && !value->Complete()) {
     Say("стоимость неполная: без цены: " + tally::UnpricedText(*value));
     status = kExitAttention;

@@ -389,8 +389,8 @@ INSTANTIATE_TEST_SUITE_P(Commands, Cli, testing::Values(
           "price_dates": {"gold": "2026-12-01", "silver": "2026-12-02", "platinum": null, "palladium": "2026-12-02", "ruthenium": null, "tantalum": null},
           "unpriced_g": {"gold": null, "silver": null, "platinum": null, "palladium": null, "ruthenium": null, "tantalum": null},
           "payable_percent": "100"})json",
-         "dragmet-cli: предупреждение: цены металлов взяты на разные даты: цены Банка России разных дат: золото на 2026-12-01, "
-         "серебро на 2026-12-02, палладий на 2026-12-02\n",
+         "dragmet-cli: предупреждение: цены Банка России разных дат: золото на 2026-12-01, серебро на 2026-12-02, "
+         "палладий на 2026-12-02\n",
          "K10-17Б;10\n"},
     Case{"TallyDateTheFileLacks", {"tally", "опись.txt", "--prices", "metall.xml", "--date", "2026-11-30"}, 2, Compare::Text, "",
          "dragmet-cli: файл цен «metall.xml»: в файле нет цен на 2026-11-30; есть на 2026-12-01, 2026-12-02\n"},
