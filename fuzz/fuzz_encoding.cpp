@@ -157,11 +157,11 @@ std::vector<std::string> ModelDecodeText(std::string_view text, rtl::TextEncodin
 }
 
 // The text's lines through the one reader, from memory, with Ctrl-Z and UTF-16 left alone.
-std::vector<std::string> ReadLines(std::string_view text, rtl::TextEncoding& encoding) {
+std::vector<std::string> ReadText(std::string_view text, rtl::TextEncoding& encoding) {
   rtl::TextFile f;
   f.Rules = {false, false, 0, 0};
   rtl::AssignText(f, text);
-  std::vector<std::string> lines = ReadLines(f);
+  std::vector<std::string> lines = ::ReadLines(f);
   encoding = rtl::DetectedEncoding(f);
   return lines;
 }
@@ -258,14 +258,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // 1. The detector and the conversion agree with the model on any bytes.
   rtl::TextEncoding modelEncoding, realEncoding;
   const std::vector<std::string> expected = ModelDecodeText(in, modelEncoding);
-  if (ReadLines(in, realEncoding) != expected || realEncoding != modelEncoding) __builtin_trap();
+  if (ReadText(in, realEncoding) != expected || realEncoding != modelEncoding) __builtin_trap();
   std::vector<char32_t> cps;
   if (rtl::IsValidUtf8(in) != ModelDecode(in, cps)) __builtin_trap();
 
   // 2. Ordinary Windows-1251 text stays Windows-1251, byte for byte, every line of it.
   const std::string text = Cp1251Text(in);
   rtl::TextEncoding detected;
-  if (ReadLines(text, detected) != Lines(text) || detected == rtl::TextEncoding::Utf8) __builtin_trap();
+  if (ReadText(text, detected) != Lines(text) || detected == rtl::TextEncoding::Utf8) __builtin_trap();
 
   // 3. Any Windows-1251 characters written as UTF-8 (after a Cyrillic word, so the line is UTF-8)
   //    come back as the same bytes; a character the code page lacks comes back as '?'.
@@ -285,6 +285,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       back += '?';
     }
   }
-  if (ReadLines(original, detected) != std::vector<std::string>{back} || detected != rtl::TextEncoding::Utf8) __builtin_trap();
+  if (ReadText(original, detected) != std::vector<std::string>{back} || detected != rtl::TextEncoding::Utf8) __builtin_trap();
   return 0;
 }
