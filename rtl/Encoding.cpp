@@ -21,18 +21,24 @@ bool LineDecoder::HasHighByte(std::string_view line) {
 }
 
 bool LineDecoder::MayHoldRussianLetter(std::string_view line) {
-  const char* p = line.data();
-  const char* const end = p + line.size();
+  const char* const p = line.data();
+  const std::size_t size = line.size();
 #if defined(__SSE2__)
-  // Sixteen bytes at a time: every line of a large Windows-1251 file comes through here.
-  const __m128i mask = _mm_set1_epi8(static_cast<char>(0xFE)), lead = _mm_set1_epi8(static_cast<char>(0xD0));
-  for (; end - p >= 16; p += 16) {
-    const __m128i v = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), mask);
-    if (_mm_movemask_epi8(_mm_cmpeq_epi8(v, lead))) return true;
+  // Every line of a large Windows-1251 file comes through here: sixteen bytes at a time, the last
+  // sixteen read ending at the line's end (overlapping the ones before) rather than byte by byte.
+  if (size >= 16) {
+    const __m128i mask = _mm_set1_epi8(static_cast<char>(0xFE)), lead = _mm_set1_epi8(static_cast<char>(0xD0));
+    const auto hit = [&](std::size_t at) {
+      const __m128i v = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at)), mask);
+      return _mm_movemask_epi8(_mm_cmpeq_epi8(v, lead)) != 0;
+    };
+    for (std::size_t at = 0; at + 16 < size; at += 16)
+      if (hit(at)) return true;
+    return hit(size - 16);
   }
 #endif
-  for (; p != end; ++p)
-    if ((static_cast<unsigned char>(*p) & 0xFE) == 0xD0) return true;
+  for (std::size_t i = 0; i < size; ++i)
+    if ((static_cast<unsigned char>(p[i]) & 0xFE) == 0xD0) return true;
   return false;
 }
 
