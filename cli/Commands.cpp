@@ -26,6 +26,7 @@
 #include "tally/Key.h"
 #include "tally/ListParse.h"
 #include "tally/Prices.h"
+#include "tally/Reasons.h"
 #include "tally/Tally.h"
 #include "tally/Terminal.h"
 
@@ -50,23 +51,15 @@ void Say(const std::string& message) {
 
 void Warn(const std::string& message) { Say("предупреждение: " + message); }
 
-// Why a file could not be read: the reader gives a classic code only, so the file is looked at
-// again to name the reason.
-std::string ReadFailureReason(const std::string& path, const rtl::EInOutError& e) {
-  if (path != "-") {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return tally::ErrnoText(errno);
-    if (S_ISDIR(st.st_mode)) return tally::ErrnoText(EISDIR);
-    if (::access(path.c_str(), R_OK) != 0) return tally::ErrnoText(errno);
-  }
-  return e.ErrorCode == rtl::ReadFaultCode ? tally::ErrnoText(EIO) : "ошибка ввода-вывода " + std::to_string(e.ErrorCode);
-}
-
 std::string Quoted(const std::string& s) { return "«" + s + "»"; }
 
 // Command-line text in the program's code page. The terminal's text is UTF-8 as a rule; the one
 // detector also takes Windows-1251 bytes as they are.
-std::string ArgumentText(const std::string& arg) { return rtl::DecodeToCp1251(arg); }
+std::string ArgumentText(std::string arg) {
+  rtl::LineDecoder decoder;
+  decoder.Decode(arg);
+  return arg;
+}
 
 std::string DataFolderOf(const Request& r) {
   const auto folder = reference::FindDataFolder(r.data.empty() ? std::nullopt : std::optional<std::string>(r.data));
@@ -99,7 +92,13 @@ std::string DataFolderOf(const Request& r) {
 }
 
 tally::Catalogue LoadCatalogue(const std::string& folder) {
-  auto catalogue = tally::Catalogue::Load(folder);
+  std::optional<tally::Catalogue> loaded;
+  try {
+    loaded.emplace(tally::Catalogue::Load(folder));
+  } catch (const tally::OutOfMemory& e) {
+    throw Failure{"не хватает памяти, чтобы прочитать файл данных " + Quoted(e.Path())};
+  }
+  tally::Catalogue catalogue = std::move(*loaded);
   for (const auto& w : catalogue.Warnings()) Warn(w.Message);
   return catalogue;
 }
@@ -151,6 +150,7 @@ int Tally(const Request& r) {
   const auto format = Known(tally::ParseTallyFormat(r.format), r.format);
   const auto percent = tally::ParsePercent(r.payable);
   if (!percent) throw Failure{"--payable: " + Quoted(r.payable) + " — не число от 0 до 100"};
+  if (!r.date.empty() && !tally::IsIsoDate(r.date)) throw Failure{"--date: " + Quoted(r.date) + " — не дата вида ГГГГ-ММ-ДД"};
   const std::string folder = DataFolderOf(r);
 
   // The target is checked, and its temporary file made, before anything is read: a refused target
@@ -168,30 +168,47 @@ int Tally(const Request& r) {
   }
 
   tally::ListFile list;
-  const std::string listName = r.list == "-" ? "стандартный ввод" : r.list;
+  const std::string listName = r.list == "-" ? "опись (стандартный ввод)" : "опись " + Quoted(r.list);
   try {
     list = tally::ReadListFile(r.list);
   } catch (const rtl::EInOutError& e) {
-    throw Failure{"опись " + Quoted(listName) + ": " + ReadFailureReason(r.list, e)};
+    throw Failure{listName + ": " + tally::ReadErrorReason(e)};
+  } catch (const tally::OutOfMemory&) {
+    throw Failure{"не хватает памяти, чтобы прочитать " + listName};
   }
 
   std::optional<tally::PriceList> prices;
+  const std::string priceName = "файл цен " + Quoted(r.prices);
   if (!r.prices.empty()) {
     try {
       prices = tally::ReadPricesFile(r.prices);
+      if (!r.date.empty()) prices = tally::OnDate(*prices, r.date);
     } catch (const rtl::EInOutError& e) {
-      throw Failure{"файл цен " + Quoted(r.prices) + ": " + ReadFailureReason(r.prices, e)};
+      throw Failure{priceName + ": " + tally::ReadErrorReason(e)};
     } catch (const tally::PriceError& e) {
-      throw Failure{"файл цен " + Quoted(r.prices) + ": " + e.what()};
+      throw Failure{priceName + ": " + e.what()};
+    } catch (const tally::OutOfMemory&) {
+      throw Failure{"не хватает памяти, чтобы прочитать " + priceName};
     }
-  } else if (r.payable != "100") {
-    Warn("--payable без --prices ничего не меняет: стоимость считается только по ценам");
+  } else {
+    if (r.payable != "100") Warn("--payable без --prices ничего не меняет: стоимость считается только по ценам");
+    if (!r.date.empty()) Warn("--date без --prices ничего не меняет: дата выбирает цены из файла цен");
   }
 
   const auto catalogue = LoadCatalogue(folder);
-  const auto result = tally::Tally(catalogue, list.Lines);
+  std::optional<tally::TallyResult> counted;
+  try {
+    counted.emplace(tally::Tally(catalogue, list.Lines));
+  } catch (const std::bad_alloc&) {
+    throw Failure{"не хватает памяти, чтобы подсчитать " + listName};
+  }
+  const tally::TallyResult& result = *counted;
   std::optional<tally::Valuation> value;
-  if (prices) value = tally::Value(result.TotalG, *prices, *percent);
+  try {
+    if (prices) value = tally::Value(result.TotalG, *prices, *percent);
+  } catch (const tally::DecimalOverflow&) {
+    throw Failure{"стоимость не вычислить: число слишком велико (цены из файла цен " + Quoted(r.prices) + ")"};
+  }
 
   tally::TallyOutputContext context;
   context.DataFolder = folder;
@@ -210,11 +227,17 @@ int Tally(const Request& r) {
   } else {
     WriteStdout(text, r.format);
   }
+  int status = kExitOk;
   if (result.LeftOut > 0) {
     Say("не учтено строк описи: " + std::to_string(result.LeftOut));
-    return kExitAttention;
+    status = kExitAttention;
   }
-  return kExitOk;
+  if (value && value->DatesDiffer) Warn(tally::PriceDatesText(*value));
+  if (value && !value->Complete()) {
+    Say("стоимость неполная: без цены: " + tally::UnpricedText(*value));
+    status = kExitAttention;
+  }
+  return status;
 }
 
 int Check(const Request& r) {
@@ -236,6 +259,12 @@ int RunCommand(const Request& request) {
   } catch (const QuietFailure&) {
   } catch (const tally::WriteError& e) {
     Say(e.what());
+  } catch (const tally::OutOfMemory& e) {
+    Say("не хватает памяти: " + (e.Path().empty() ? std::string("стандартный ввод") : Quoted(e.Path())));
+  } catch (const std::bad_alloc&) {
+    Say("не хватает памяти");
+  } catch (const tally::DecimalOverflow&) {
+    Say("число слишком велико: итог вне диапазона чисел программы");
   } catch (const std::exception& e) {
     // Nothing should get here; if it does, the user still gets a message and a failing status.
     Say(std::string("внутренняя ошибка: ") + e.what());

@@ -1,5 +1,7 @@
-// The lines of a list (опись) against a plain model of their grammar: each line is blank, a comment,
-// an item with the model's name, quantity and group, or rejected with a reason. The list read from a
+// The lines of a list (опись) against a plain model of their grammar and of the reader's rules
+// for lists (Ctrl-Z a byte like any other, UTF-16 after its byte order mark, stray bytes reported):
+// each line is blank, a comment, an item with the model's name, quantity and group, or rejected
+// with a reason. The list read from a
 // file (through the one reader, served from memory) is the list parsed from the same bytes, an
 // item written back by WriteList reads back as the same item, and every line written back as the
 // window saves a list (WriteListLines) reads back as the same line.
@@ -78,18 +80,22 @@ ModelItem Model(std::string_view line) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view in(reinterpret_cast<const char*>(data), size);
   const tally::ListFile list = tally::ParseListText(in);
-  const std::vector<std::string> lines = fuzz::ModelDecoded(fuzz::ModelLines(in));
+  std::vector<int> strays;
+  const std::vector<std::string> lines = fuzz::ModelTextLines(in, &strays);
   if (list.Lines.size() != lines.size()) __builtin_trap();
 
   std::vector<tally::ListItem> items;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const tally::ListLine& got = list.Lines[i];
-    const ModelItem want = Model(lines[i]);
+    ModelItem want = Model(lines[i]);
+    // A line with stray bytes is reported, not read with them; comments and empty lines stay so.
+    if (strays[i] > 0 && want.kind != tally::ListLine::Blank && want.kind != tally::ListLine::Comment)
+      want = {tally::ListLine::Invalid, ""};
     if (got.Line != static_cast<int>(i) + 1 || got.Input != lines[i] || got.kind != want.kind) __builtin_trap();
     if (got.kind == tally::ListLine::Invalid && got.Reason.empty()) __builtin_trap();
     if (got.kind != tally::ListLine::Item) continue;
     if (got.Name != want.name || got.Quantity != want.quantity || got.Group != want.group) __builtin_trap();
-    if (want.name.find_first_of(";#\t") == std::string::npos) items.push_back({got.Name, got.Quantity, got.Group});
+    if (want.name.find_first_of(";#\t\x1A") == std::string::npos) items.push_back({got.Name, got.Quantity, got.Group});
   }
 
   // The same bytes as a file, read in blocks through the reader.
@@ -111,10 +117,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (k != items.size()) __builtin_trap();
 
-  // Every line as read, written back and read again: nothing lost, moved or changed.
+  // Every line as read, written back and read again: nothing lost, moved or changed (a stray
+  // byte was '?' already, and the line it spoilt reads as what it now says).
   const tally::ListFile saved = tally::ParseListText(tally::WriteListLines(list.Lines));
   if (saved.Lines.size() != list.Lines.size()) __builtin_trap();
   for (std::size_t i = 0; i < saved.Lines.size(); ++i)
-    if (saved.Lines[i].Input != list.Lines[i].Input || saved.Lines[i].kind != list.Lines[i].kind) __builtin_trap();
+    if (saved.Lines[i].Input != list.Lines[i].Input || (strays[i] == 0 && saved.Lines[i].kind != list.Lines[i].kind))
+      __builtin_trap();
   return 0;
 }

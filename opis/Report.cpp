@@ -60,8 +60,11 @@ QString ReportHtml(const ListModel& model, const QString& dataFolder, const QStr
   if (const auto& value = model.Value()) {
     html += QStringLiteral("<p>Стоимость всего: %1 ₽, к выплате %2 %")
                 .arg(FromUtf8(value->TotalRub.ToString(',', 2)), model.PayableText());
-    if (!value->Date.empty()) html += QStringLiteral(", цены на %1").arg(FromUtf8(value->Date));
+    if (const std::string dates = tally::PriceDatesText(*value); !dates.empty())
+      html += QStringLiteral(", ") + FromUtf8(dates).toHtmlEscaped();
     html += QStringLiteral(" (%1).</p>").arg(model.PriceSource().toHtmlEscaped());
+    if (const std::string unpriced = tally::UnpricedText(*value); !unpriced.empty())
+      html += QStringLiteral("<p><b>Без цены:</b> %1 — в стоимость не вошли.</p>").arg(FromUtf8(unpriced).toHtmlEscaped());
   }
   if (r.IncludesExamples)
     html += QStringLiteral("<p><b>Внимание:</b> в итог входят примерные цифры (строки с пометкой «пример»).</p>");

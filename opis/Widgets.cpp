@@ -94,16 +94,24 @@ void TotalsBox::Show(const ListModel& model) {
     QString text = QStringLiteral("%1: %2 мг = %3 г")
                        .arg(ListModel::MetalName(m), ListModel::Number(r.TotalMg[std::size_t(m)]),
                             ListModel::Number(r.TotalG[std::size_t(m)]));
-    if (value && value->Rub[std::size_t(m)])
+    if (value && value->Rub[std::size_t(m)]) {
       text += QStringLiteral("; %1 ₽").arg(FromUtf8(value->Rub[std::size_t(m)]->ToString(',', 2)));
+      // Each metal's own date where the prices are of different days.
+      if (value->DatesDiffer && !value->Dates[std::size_t(m)].empty())
+        text += QStringLiteral(" (цена на %1)").arg(FromUtf8(value->Dates[std::size_t(m)]));
+    } else if (value && value->UnpricedG[std::size_t(m)]) {
+      text += QStringLiteral("; нет цены");
+    }
     text[0] = text[0].toUpper();
     metals_[std::size_t(m)]->setText(text);
   }
   if (value) {
     QString text = QStringLiteral("Стоимость всего: %1 ₽ (к выплате %2 %")
                        .arg(FromUtf8(value->TotalRub.ToString(',', 2)), model.PayableText());
-    if (!value->Date.empty()) text += QStringLiteral(", цены на %1").arg(FromUtf8(value->Date));
+    if (const std::string dates = tally::PriceDatesText(*value); !dates.empty()) text += QStringLiteral(", ") + FromUtf8(dates);
     text += QStringLiteral(")");
+    if (const std::string unpriced = tally::UnpricedText(*value); !unpriced.empty())
+      text += QStringLiteral("; без цены: ") + FromUtf8(unpriced);
     value_->setText(text);
   } else if (!model.ValueError().isEmpty()) {
     value_->setText(QStringLiteral("Стоимость: %1").arg(model.ValueError()));

@@ -13,6 +13,8 @@
 #include "rtl/SysUtils.h"
 #include "rtl/TextFile.h"
 #include "tally/Key.h"
+#include "tally/Limits.h"
+#include "tally/Reasons.h"
 
 using namespace rtl::literals;
 
@@ -28,16 +30,6 @@ struct CloseOnExit {
 
 }  // namespace
 
-std::string ReadErrorReason(int code) {
-  switch (code) {
-    case 2: return "файл не найден";
-    case 3: return "папка не найдена";
-    case 4: return "слишком много открытых файлов";
-    case 5: return "нет доступа";
-    default: return "ошибка чтения (" + rtl::InOutErrorMessage(code) + ")";
-  }
-}
-
 bool Entry::HasBadFigure() const {
   return std::any_of(AllMetals.begin(), AllMetals.end(), [this](Metal m) { return FigureOf(m).IsBad(); });
 }
@@ -52,19 +44,27 @@ Catalogue Catalogue::Load(const std::string& folder) {
   for (const reference::ComponentGroup& group : reference::GroupCatalogue) {
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(reference::GroupFilePath(folder, group.TabIndex), error);
-    if (!error) bytes += size;
+    if (!error) bytes += std::min<std::uintmax_t>(size, GroupFileByteLimit);
   }
-  c.entries_.reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(bytes / 64, std::uintmax_t(1) << 24)));
+  try {
+    c.entries_.reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(bytes / 64, std::uintmax_t(1) << 24)));
+  } catch (const std::bad_alloc&) {
+    // Then the entries grow as they come, and a file that does not fit is named when it fails.
+  }
   std::string key;
   for (const reference::ComponentGroup& group : reference::GroupCatalogue) {
-    const std::string path = reference::GroupFilePath(folder, group.TabIndex);
+    std::string path = reference::GroupFilePath(folder, group.TabIndex);
     const std::size_t firstEntry = c.entries_.size();
     int lines = 0;
     rtl::TextFile file;
+    file.Rules = GroupFileRules;
     try {
       rtl::AssignNativeFile(file, path);
       rtl::Reset(file);
       CloseOnExit closer{file};
+      path = file.OpenedPath;
+      // The name as the folder spells it, for the «Источник» of every entry; kept where entries point.
+      const std::string_view name = c.text_.keep(path.substr(path.rfind('/') + 1) + '\0');
       AnsiString line;
       reference::RecordFields fields;
       do {
@@ -74,8 +74,9 @@ Catalogue Catalogue::Load(const std::string& folder) {
         const std::string_view kept = c.text_.keep(line);
         fields.Split(kept);
         Entry& e = c.entries_.emplace_back();
-        e.Group = group.TabIndex;
+        e.Group = static_cast<std::uint8_t>(group.TabIndex);
         e.Line = lines;
+        e.File = name.data();
         if (kept.size() <= 0xFFFF) {
           e.Text = kept.data();
           for (std::size_t k = 0; k < 10; ++k) {
@@ -97,7 +98,10 @@ Catalogue Catalogue::Load(const std::string& folder) {
     } catch (const rtl::EInOutError& error) {
       // A file that fails half way gives nothing rather than a part.
       c.entries_.resize(firstEntry);
-      c.warnings_.push_back({group.TabIndex, path, error.ErrorCode, path + ": " + ReadErrorReason(error.ErrorCode)});
+      if (!error.Path.empty()) path = error.Path;
+      c.warnings_.push_back({group.TabIndex, path, error.ErrorCode, path + ": " + ReadErrorReason(error)});
+    } catch (const std::bad_alloc&) {
+      throw OutOfMemory(path);
     }
   }
   // The indexes number entries in 32 bits.
@@ -283,7 +287,7 @@ std::vector<const Entry*> Catalogue::Near(std::string_view key, std::size_t limi
   return out;
 }
 
-std::string SourceOf(const Entry& e) { return reference::GroupFileName(e.Group) + ":" + std::to_string(e.Line); }
+std::string SourceOf(const Entry& e) { return std::string(e.File) + ":" + std::to_string(e.Line); }
 
 std::string GroupCaption(int group) {
   const reference::ComponentGroup* g = reference::GroupOfTab(group);

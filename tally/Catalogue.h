@@ -18,9 +18,12 @@
 namespace tally {
 
 struct Entry {
-  int Group = 0;  // tab index 1..8
-  int Line = 0;   // 1-based physical line of the file
+  int Line = 0;            // 1-based physical line of the file
+  std::uint8_t Group = 0;  // tab index 1..8
+  bool Example = false;    // the note is exactly «пример»: invented figures
+  bool LongLine = false;
   std::string_view Key;  // Key(name)
+  const char* File = "";   // the file's name as its folder spells it (UTF-8), e.g. "РЕЗИСТОРЫ.TXT"
 
   // Field k (1..10) of the data line, numbered as reference/DataLine.h numbers them, with spaces and
   // tabs around it removed.
@@ -44,8 +47,6 @@ struct Entry {
   const char* Text = nullptr;
   std::array<std::uint16_t, 10> Begin{};
   std::array<std::uint16_t, 10> Size{};
-  bool Example = false;  // the note is exactly «пример»: invented figures
-  bool LongLine = false;
 };
 
 // A file that could not be read. Message is Russian (UTF-8) and names the file and the reason.
@@ -61,8 +62,9 @@ using EntryList = std::vector<Entry, rtl::BigAllocator<Entry>>;
 
 class Catalogue {
  public:
-  // Reads the eight group files of the folder (a native path). Files that cannot be read give a
-  // warning each and no entries; nothing is printed.
+  // Reads the eight group files of the folder (a native path), each at most GroupFileByteLimit
+  // and GroupFileLineLimit (tally/Limits.h). Files that cannot be read give a warning each and
+  // no entries; nothing is printed. Memory running out throws OutOfMemory naming the file.
   static Catalogue Load(const std::string& folder);
 
   Catalogue() = default;
@@ -111,10 +113,7 @@ class Catalogue {
   mutable std::vector<std::uint32_t, rtl::BigAllocator<std::uint32_t>> trigramEntries_;
 };
 
-// Why a file could not be read, in Russian (UTF-8), from the reader's I/O error code.
-std::string ReadErrorReason(int code);
-
-// "Резисторы.txt:12" (UTF-8): the file's catalogue name and the line.
+// "Резисторы.txt:12" (UTF-8): the name of the file read and the line.
 std::string SourceOf(const Entry& e);
 // The group's caption in UTF-8, e.g. "резисторы".
 std::string GroupCaption(int group);

@@ -9,6 +9,8 @@
 #include "rtl/Cp1251.h"
 #include "rtl/TextFile.h"
 #include "tally/Key.h"
+#include "tally/Limits.h"
+#include "tally/Reasons.h"
 
 using namespace rtl::literals;
 
@@ -69,21 +71,31 @@ std::optional<std::int64_t> ParseQuantity(std::string_view s) {
   return q;
 }
 
-class ListReader {
- public:
-  void Add(std::string_view line) {
-    ++n_;
-    out_.Lines.push_back(ParseListLine(line, n_));
+// Every line of the text through the one reader, each parsed as it comes. A line the decoder
+// found stray bytes in is reported rather than read with them.
+ListFile ReadLines(rtl::TextFile& file) {
+  ListFile out;
+  rtl::Reset(file);
+  std::string line;
+  try {
+    do {
+      rtl::ReadLn(file, line);
+      ListLine& l = out.Lines.emplace_back(ParseListLine(line, static_cast<int>(file.LinesRead)));
+      if (const int stray = file.Decoder.StrayBytes(); stray > 0 && l.kind != ListLine::Blank && l.kind != ListLine::Comment) {
+        l.kind = ListLine::Invalid;
+        l.Reason = std::to_string(stray) + (stray == 1 ? " байт не читается как UTF-8 (на его месте «?»)"
+                                                      : " байт не читаются как UTF-8 (на их месте «?»)") +
+                   ": строка испорчена";
+      }
+    } while (!rtl::Eof(file));
+  } catch (const std::bad_alloc&) {
+    rtl::CloseFile(file);
+    throw OutOfMemory(file.OpenedPath);
   }
-  ListFile Take(rtl::TextEncoding e) {
-    out_.Encoding = e;
-    return std::move(out_);
-  }
-
- private:
-  int n_ = 0;
-  ListFile out_;
-};
+  out.Encoding = rtl::DetectedEncoding(file);
+  rtl::CloseFile(file);
+  return out;
+}
 
 }  // namespace
 
@@ -134,36 +146,17 @@ ListLine ParseListLine(std::string_view cp1251Line, int lineNumber) {
 
 ListFile ReadListFile(const std::string& nativePath) {
   rtl::TextFile file;
-  rtl::AssignNativeFile(file, nativePath == "-" ? std::string("/dev/stdin") : nativePath);
-  rtl::Reset(file);
-  ListReader reader;
-  std::string line;
-  do {
-    rtl::ReadLn(file, line);
-    reader.Add(line);
-  } while (!rtl::Eof(file));
-  const auto encoding = rtl::DetectedEncoding(file);
-  rtl::CloseFile(file);
-  return reader.Take(encoding);
+  file.Rules = ListRules;
+  if (nativePath == "-") rtl::AssignStandardInput(file);
+  else rtl::AssignNativeFile(file, nativePath);
+  return ReadLines(file);
 }
 
 ListFile ParseListText(std::string_view bytes) {
-  // The reader's line rules: CR, CR LF or a lone LF ends a line, Ctrl-Z ends the text.
-  ListReader reader;
-  rtl::LineDecoder decoder;
-  std::string line;
-  std::size_t i = 0;
-  for (;;) {
-    const std::size_t stop = bytes.find_first_of("\r\n\x1A", i);
-    line.assign(bytes.substr(i, stop == std::string_view::npos ? std::string_view::npos : stop - i));
-    decoder.Decode(line);
-    reader.Add(line);
-    if (stop == std::string_view::npos || bytes[stop] == '\x1A') break;
-    i = stop + 1;
-    if (bytes[stop] == '\r' && i < bytes.size() && bytes[i] == '\n') ++i;
-    if (i == bytes.size() || bytes[i] == '\x1A') break;
-  }
-  return reader.Take(decoder.Encoding());
+  rtl::TextFile file;
+  file.Rules = ListRules;
+  rtl::AssignText(file, bytes);
+  return ReadLines(file);
 }
 
 std::optional<std::string> ItemText(const ListItem& item) {

@@ -26,9 +26,9 @@ bool SameFigures(const Entry& a, const Entry& b) {
 std::string BadFigureReason(const Entry& e) {
   std::string metals;
   for (const Metal m : AllMetals)
-    if (e.FigureOf(m).IsBad()) {
+    if (const Figure f = e.FigureOf(m); f.IsBad()) {
       if (!metals.empty()) metals += ", ";
-      metals += std::string(Info(m).Russian) + " «" + rtl::Cp1251ToUtf8(e.FigureText(m)) + "»";
+      metals += std::string(Info(m).Russian) + " «" + rtl::Cp1251ToUtf8(e.FigureText(m)) + "» — " + FigureProblemText(f.problem);
     }
   return "ошибка в цифрах записи " + SourceOf(e) + ": " + metals;
 }
