@@ -29,7 +29,7 @@ bool SameCounts(const PerMetal<Figure>& a, const PerMetal<Figure>& b) {
   return true;
 }
 
-// Cyrillic letters the window's search folds to Latin: a name holding one is never found by them.
+// Cyrillic letters the search folds to Latin: a name holding one is written unlike the classic files.
 std::string LookalikeLetters(std::string_view name) {
   std::string letters;
   for (const char c : name) {
@@ -52,6 +52,9 @@ Decimal Median(std::vector<Decimal> v) {
 void CheckFile(int group, const std::string& path, std::vector<Finding>& out) {
   const auto add = [&](int line, const char* code, std::string message) {
     out.push_back({path, line, code, std::move(message)});
+  };
+  const auto note = [&](int line, const char* code, std::string message) {
+    out.push_back({path, line, code, "для сведения: " + std::move(message), true});
   };
   rtl::TextFile file;
   std::vector<DataRow> rows;
@@ -85,8 +88,8 @@ void CheckFile(int group, const std::string& path, std::vector<Finding>& out) {
       while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
       while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
       if (const std::string letters = LookalikeLetters(name); !letters.empty())
-        add(n, "lookalike", "в наименовании «" + rtl::Cp1251ToUtf8(name) + "» русские буквы " +
-                                rtl::Cp1251ToUtf8(letters) + ", похожие на латинские: поиск в окне его не найдёт");
+        note(n, "lookalike", "в наименовании «" + rtl::Cp1251ToUtf8(name) + "» русские буквы " +
+                                 rtl::Cp1251ToUtf8(letters) + ", похожие на латинские; поиск находит его в любой записи");
       const std::string key = Key(name);
       if (!key.empty()) {
         const auto [it, fresh] = firstOfKey.try_emplace(key, row);
@@ -100,8 +103,7 @@ void CheckFile(int group, const std::string& path, std::vector<Finding>& out) {
     const int ctrlZLine = file.CtrlZSeen ? n : n + 1;
     if (rtl::TextAfterCtrlZ(file)) add(ctrlZLine, "after-eof", "после знака конца файла (Ctrl-Z) есть текст: он не читается");
     if (rtl::DetectedEncoding(file) == rtl::TextEncoding::Utf8)
-      add(file.Decoder.DecidingLine(), "utf8",
-          "файл в кодировке UTF-8, а не Windows-1251: классическое окно покажет его искажённым");
+      note(file.Decoder.DecidingLine(), "utf8", "файл в кодировке UTF-8; программы читают его так же, как Windows-1251");
     rtl::CloseFile(file);
   } catch (const rtl::EInOutError& e) {
     if (e.ErrorCode == 2 || e.ErrorCode == 3)

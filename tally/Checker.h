@@ -1,5 +1,6 @@
 #pragma once
-// The data checker: what in a data folder keeps the window or a tally from reading it right.
+// The data checker: what in a data folder keeps the window or a tally from reading it right, and
+// notes on what is read right but may surprise.
 #include <string>
 #include <vector>
 
@@ -8,12 +9,12 @@ namespace tally {
 // Codes:
 //   missing-file  a group file is not there
 //   unreadable    a group file cannot be opened or read
-//   utf8          the file is UTF-8, not Windows-1251: the classic window shows it garbled
+//   utf8          a note: the file is UTF-8 (every program reads it as well as Windows-1251)
 //   fields        a data line without exactly ten separators
 //   number        a metal field that is not a number (a bad figure)
 //   negative      a metal figure below zero
-//   lookalike     a name with Cyrillic letters that look Latin: a search typed in the window never
-//                 finds it
+//   lookalike     a note: a name with Cyrillic letters that look Latin (searches find it however
+//                 it is typed)
 //   duplicate     one key twice in a group with different figures
 //   units         a figure 1000 times or more above the median of that metal's non-zero figures in
 //                 the group: a probable g/mg slip
@@ -24,6 +25,7 @@ struct Finding {
   int Line = 0;       // 1-based; 0 for the file as a whole
   std::string Code;
   std::string Message;  // Russian (UTF-8)
+  bool Note = false;    // for information only: nothing the programs read wrongly
 };
 
 // Findings for the eight group files of a folder, in tab order, each file's in line order.
