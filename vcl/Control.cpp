@@ -117,11 +117,17 @@ void TControl::SetEnabled(bool value) {
 
 void TControl::SetHint(const AnsiString& value) {
   hint_ = value;
-  // Screen readers read the hint as the control's description.
   if (!widget_) return;
-  const QString text = vcl::qt::ToQString(value);
-  widget_->setAccessibleDescription(text);
-  if (HintNamesWidget()) widget_->setAccessibleName(text);
+  // Screen readers read the hint as the control's description, or as its name when it has no
+  // caption (then not twice).
+  if (HintNamesWidget())
+    widget_->setAccessibleName(vcl::qt::ToQString(value));
+  else
+    DescribeToReaders();
+}
+
+void TControl::DescribeToReaders() {
+  if (widget_ && !HintNamesWidget()) widget_->setAccessibleDescription(vcl::qt::ToQString(AccessibleDescription()));
 }
 
 void TControl::SetColor(TColor value) {

@@ -9,6 +9,7 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "a11y/Accessibility.h"
 #include "vcl/Forms.h"
 #include "vcl/qt/Text.h"
 #include "vcl/qt/X11.h"
@@ -37,6 +38,7 @@ TForm::TForm(TComponent* AOwner)
     return true;
   }();
   (void)factoryInstalled;
+  a11y::Install();
   StoreVisible(false);
   SetWidget(Widget());
   icon_->OnChange = [this] { Widget()->setWindowIcon(icon_->Icon()); };

@@ -1,8 +1,12 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "a11y/Accessibility.h"
 #include "vcl/ComCtrls.h"
+#include "vcl/Forms.h"
+#include "vcl/StdCtrls.h"
 #include "vcl/qt/PaintBox.h"
+#include "vcl/qt/Text.h"
 
 TToolBar::TToolBar(TComponent* AOwner)
     : TWinControl(AOwner, new vcl::qt::PaintBox([this](QPainter& p) { Paint(p); })),
@@ -94,4 +98,14 @@ void TToolBar::Paint(QPainter& painter) const {
     r = r.marginsRemoved(QMargins(edgeBorders_.Contains(ebLeft) ? 1 : 0, edgeBorders_.Contains(ebTop) ? 1 : 0,
                                   edgeBorders_.Contains(ebRight) ? 1 : 0, edgeBorders_.Contains(ebBottom) ? 1 : 0));
   }
+}
+
+void TToolBar::ExposeAsStatusBar() { a11y::MakeStatusBar(Widget()); }
+
+void TToolBar::Announce() {
+  TApplication::SyncControls();  // the captions the handler set so far
+  AnsiString text;
+  for (int i = 0; i < ControlCount(); ++i)
+    if (auto* label = dynamic_cast<TLabel*>(Controls(i)); label && label->Visible()) text += label->Caption();
+  a11y::Announce(Widget(), vcl::qt::ToQString(text));
 }

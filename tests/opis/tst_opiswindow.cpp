@@ -302,8 +302,14 @@ void TestOpisWindow::accessibleNamesFromTheRoot() {
   QVERIFY(find(QAccessible::Table, QStringLiteral("Опись")));
   QVERIFY(find(QAccessible::EditableText, QStringLiteral("Наименование")));
   QVERIFY(find(QAccessible::EditableText, QStringLiteral("Количество")));
-  QAccessibleInterface* totals = find(QAccessible::Grouping, QStringLiteral("Итого"));
+  // The totals are read-only text the focus reaches by Tab, and their labels are there too.
+  QAccessibleInterface* totals = find(QAccessible::EditableText, QStringLiteral("Итого"));
   QVERIFY(totals);
+  QVERIFY(totals->state().readOnly);
+  QVERIFY(totals->state().focusable);
+  QVERIFY(totals->textInterface());
+  const QString all = totals->textInterface()->text(0, totals->textInterface()->characterCount());
+  QVERIFY2(all.startsWith(QStringLiteral("Золото: 15 мг = 0,015 г; Серебро: 0 мг = 0 г; ")), qPrintable(all));
   QStringList read;
   for (int i = 0; i < totals->childCount(); ++i) read << totals->child(i)->text(QAccessible::Name);
   QVERIFY2(read.contains(QStringLiteral("Золото: 15 мг = 0,015 г")), qPrintable(read.join(" | ")));
