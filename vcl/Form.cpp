@@ -95,10 +95,14 @@ void TForm::SetClientSize(int w, int h) {
   Realign();
   if (OnResize) TApplication::Dispatch([this] { OnResize(this); });
   // As with the classic window, a size set by program shows at once, drawn at the new size, even
-  // when no event is handled until the handler ends (the exit's shrinking loop).
+  // when no event is handled until the handler ends (the exit's shrinking loop). A window manager
+  // applies the size when it gets to it: the step waits for that, a little, so each size is seen;
+  // once the manager has let a wait run out the next steps do not wait again.
   if (Widget()->isVisible()) {
     Widget()->repaint();
     vcl::qt::SyncDisplay();
+    if (!sizeWaitRanOut_ && w > 0 && h > 0)
+      sizeWaitRanOut_ = !vcl::qt::WaitForWindowSize(Widget()->winId(), w, h, kSizeWaitMs);
   }
 }
 

@@ -104,6 +104,45 @@ class TestDesktop : public QObject {
     QVERIFY2(watch.faults.isEmpty(), qPrintable(QString("%1 of %2 frames: ").arg(watch.faults.size()).arg(watch.frames) + watch.faults.mid(0, 6).join("; ")));
   }
 
+  // Under a window manager, which applies each size when it gets to it, the shrinking is still
+  // seen to its end: every step's size reaches the screen before the next, down to the last.
+  void exitShrinksToItsEndUnderAWindowManager() {
+    Onlooker screen;
+    QVERIFY(screen.Open());
+    Application->Initialize();
+    Application->CreateForm(Form1);
+    bool clicked = false;
+    QTimer::singleShot(0, [&] {
+      QWidget* w = Form1->Widget();
+      if (!QTest::qWaitForWindowExposed(w) || !Framed(w)) return;
+      QTest::qWait(200);
+      screen.WatchSizes(w->winId());
+      clicked = true;
+      QTest::mouseClick(Program::Find("BitBtn2"), Qt::LeftButton);
+    });
+    QTimer::singleShot(20000, [] { QCoreApplication::exit(1); });
+    Application->Run();
+    Form1 = nullptr;
+    QVERIFY(clicked);
+    QList<QSize> seen = screen.SizesSeen();
+    QVERIFY(!seen.isEmpty());
+    seen.prepend(QSize(690, 490));  // the design's size, which the first step sets again
+    QCOMPARE(seen.last(), QSize(205, 5));
+    // Each size 5 pixels less in height, then in width, than the one before, none left out: from
+    // the design's 690 x 490 that is 97 of each.
+    QStringList odd;
+    int heights = 0, widths = 0;
+    for (int i = 1; i < seen.size(); ++i) {
+      const QSize d = seen[i - 1] - seen[i];
+      if (d == QSize(0, 5)) ++heights;
+      else if (d == QSize(5, 0)) ++widths;
+      else odd << QString("%1 x %2").arg(seen[i].width()).arg(seen[i].height());
+    }
+    QVERIFY2(odd.isEmpty(), qPrintable("sizes skipped before " + odd.join(", ")));
+    QCOMPARE(heights, 97);
+    QCOMPARE(widths, 97);
+  }
+
   // The box's title fits beside the frame's buttons; the box shows the program's icon.
   void errorBoxIsWideEnoughForItsTitle() {
     Program p;

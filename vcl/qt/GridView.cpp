@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <algorithm>
 #include <vector>
 
@@ -43,6 +44,8 @@ GridView::GridView(GridModel* model, QWidget* parent) : QTableView(parent), mode
   setTextElideMode(Qt::ElideNone);  // the classic grid clips long texts at the cell edge
   setCornerButtonEnabled(false);
   setTabKeyNavigation(false);       // Tab leaves the grid for the next control
+  setVerticalScrollMode(ScrollPerItem);  // the classic grid scrolls by whole rows and columns
+  setHorizontalScrollMode(ScrollPerItem);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setRowHeight(24);
@@ -97,6 +100,19 @@ void GridView::keyPressEvent(QKeyEvent* event) {
 }  // namespace vcl::qt
 
 namespace vcl::qt {
+
+void GridView::scrollContentsBy(int dx, int dy) {
+  QTableView::scrollContentsBy(dx, dy);
+  bool moved = false;
+  for (auto [bar, header] : {std::pair{verticalScrollBar(), verticalHeader()}, std::pair{horizontalScrollBar(), horizontalHeader()}}) {
+    if (bar->maximum() <= 0 || bar->value() != bar->maximum()) continue;
+    const int first = header->sectionPosition(header->logicalIndex(bar->value()));
+    if (header->offset() == first) continue;
+    header->setOffset(first);
+    moved = true;
+  }
+  if (moved) viewport()->update();
+}
 
 void GridView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
   if (QAccessible::isActive() && current.isValid()) {
