@@ -1,6 +1,7 @@
 // The status bar and its announcements, and the one factory of this library's interfaces.
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QEvent>
 #include <QLabel>
 
 #include "a11y/Accessibility.h"
@@ -36,10 +37,20 @@ QAccessibleInterface* Factory(const QString&, QObject* object) {
 }
 
 // An interface Qt made for the widget before it was marked goes, so the next one asked for is the
-// new kind (Qt makes one as soon as a widget's name or description is set).
+// new kind (Qt makes one as soon as a widget's name or description is set). A screen reader that
+// has met the old one hears it go and the new one come, or it would keep the old role.
 void Renew(QWidget* w) {
-  if (QAccessibleInterface* old = QAccessible::queryAccessibleInterface(w))
-    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(old));
+  QAccessibleInterface* old = QAccessible::queryAccessibleInterface(w);
+  if (!old) return;
+  if (QAccessible::isActive()) {
+    QAccessibleEvent gone(w, QAccessible::ObjectDestroyed);
+    QAccessible::updateAccessibility(&gone);
+  }
+  QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(old));
+  if (QAccessible::isActive()) {
+    QAccessibleEvent made(w, QAccessible::ObjectCreated);
+    QAccessible::updateAccessibility(&made);
+  }
 }
 
 }  // namespace
@@ -52,10 +63,23 @@ void Install() {
   (void)installed;
 }
 
+// Qt tells a reader that a widget shown is showing, not that it is visible: a reader that met the
+// bar hidden would go on taking it for invisible (Orca then finds no status bar). Each show makes
+// it anew, so the reader asks for all its states.
+class RenewOnShow final : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Show && QAccessible::isActive()) Renew(static_cast<QWidget*>(o));
+    return false;
+  }
+};
+
 void MakeStatusBar(QWidget* bar, const QString& separator) {
   Install();
   bar->setProperty(kStatusBar, separator.isNull() ? QString(QLatin1String("")) : separator);
   Renew(bar);
+  bar->installEventFilter(new RenewOnShow(bar));
 }
 
 void MakeReadOnlyText(QWidget* box) {

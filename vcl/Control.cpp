@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QApplication>
 #include <QHash>
 #include <QMouseEvent>
@@ -250,9 +251,16 @@ void TControl::SetVisible(bool value) {
   visible_ = value;
   if (widget_) {
     // Qt would hand the focus to the next widget; a hidden control simply loses it.
+    const bool hadFocus = !value && (widget_->hasFocus() || widget_->isAncestorOf(QApplication::focusWidget()));
     if (!value && widget_->isAncestorOf(QApplication::focusWidget())) QApplication::focusWidget()->clearFocus();
     if (!value && widget_->hasFocus()) widget_->clearFocus();
     widget_->setVisible(value && parent_);
+    // Qt tells a screen reader nothing of a focus that went nowhere, and the reader would go on
+    // believing the hidden control has it: the window has it now.
+    if (hadFocus && QAccessible::isActive()) {
+      QAccessibleEvent focus(widget_->window(), QAccessible::Focus);
+      QAccessible::updateAccessibility(&focus);
+    }
   }
   if (parent_) parent_->ChildChanged(this);
 }

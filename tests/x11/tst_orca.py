@@ -118,18 +118,29 @@ def responsive(program, seconds=5.0):
     return program.poll() is None and (ticks() - before) / hz < 0.8 * seconds
 
 
-def run_case(session, name, program, steps):
-    """steps: (what the user does, [patterns Orca says after it, each within WAIT])."""
+def run_case(session, name, start, steps):
+    """Starts the program (start() gives its process), then runs the steps: (what the user does,
+    [patterns Orca says after it, each within WAIT]); the first step's patterns follow the start."""
     print("== " + name, flush=True)
-    for action, expected in steps:
-        session.step()
-        action()
+    session.step()
+    program = start()
+    for i, (action, expected) in enumerate(steps):
+        if i:
+            session.step()
+            action()
         for pattern in expected:
+            if pattern.startswith("!"):  # never said after this step (checked after the others)
+                continue
             said = session.wait_for(pattern)
             check(said is not None, "%s: %r" % (name, pattern) + ("" if said is None else " said %r" % said))
+        for pattern in expected:
+            if pattern.startswith("!"):
+                said = session.wait_for(pattern[1:], 1.0)
+                check(said is None, "%s: not %r" % (name, pattern[1:]) + ("" if said is None else ", but said %r" % said))
         if program.poll() is not None:
             check(False, name + ": the program is still running")
-            return
+            break
+    return program
 
 
 def main():
@@ -148,20 +159,21 @@ def main():
             f.write(cp1251("Резисторы\r\n| 1 | | МЛТ-0,25 | 0 | 0,3 | | | | | \r\n"))
         session = Session(root)
 
-        app = session.start([dragmet], "dragmet.out", cwd=os.path.join(root, "work"))
-        run_case(session, "reference window", app, [
-            (lambda: None, [r"Данные по драгметаллам в радиоэлементах"]),
+        app = run_case(session, "reference window",
+                       lambda: session.start([dragmet], "dragmet.out", cwd=os.path.join(root, "work")), [
+            (None, [r"Данные по драгметаллам в радиоэлементах"]),
             # The tab strip has the focus; the group chosen is said, then the search field that
             # takes the focus names the group it searches.
             (lambda: keys("Right"), [r"^Поиск", r"^Введи наименование — конденсаторы", r"^конденсаторы"]),
             (lambda: keys("ctrl+Tab"), [r"^резисторы"]),
             (lambda: keys("ctrl+shift+Tab"), [r"^конденсаторы"]),
-            # A search: its result and count are spoken without being asked.
+            # A search: its result and count are spoken without being asked, and the reader's
+            # "read the status bar" (Orca+Enter twice) finds the strip and reads it.
             (lambda: (typed("k50"), keys("Return")), [r"Найдено--3"]),
+            (lambda: keys("KP_Insert+KP_Enter", "KP_Insert+KP_Enter"), [r"Найдено--3"]),
             # Word by word back and forth over the text: every move is answered, nothing hangs.
-            (lambda: keys("ctrl+Left"), [r"K50"]),
-            (lambda: keys("ctrl+Right"), [r"."]),
-            (lambda: keys("ctrl+Right", "ctrl+Left", "ctrl+Right", "BackSpace"), [r"0"]),
+            (lambda: keys("ctrl+Left", "ctrl+Right", "ctrl+Left", "ctrl+Right"), [r"^K50$"]),
+            (lambda: keys("ctrl+Right", "ctrl+Right", "BackSpace"), [r"^0$"]),
             # The overview from the keyboard: Shift+Tab to «Обзор», Space.
             (lambda: keys("shift+Tab"), [r"Обзор"]),
             (lambda: keys("space"), [r"Всего имеется--3"]),
@@ -169,6 +181,10 @@ def main():
             # name; Shift+Tab goes back to the field, and the reader knows it.
             (lambda: keys("Tab"), [r"K50-6"]),
             (lambda: keys("shift+Tab"), [r"^Поиск"]),
+            # Back to the start view: the tab is said, and the reader knows the hidden search field
+            # has the focus no more ("where am I", Enter on the keypad, names the window).
+            (lambda: keys("ctrl+shift+Tab"), [r"^Начало"]),
+            (lambda: keys("KP_Enter"), [r"Данные по драгметаллам в радиоэлементах", r"!Поиск"]),
         ])
         check(responsive(app), "reference window: not hung after word moves")
         app.terminate()
@@ -176,9 +192,11 @@ def main():
 
         opis_prefs = os.path.join(root, "opis-config")
         os.environ["XDG_CONFIG_HOME"] = opis_prefs
-        app = session.start([opis, "--data", data], "opis.out", cwd=os.path.join(root, "work"))
-        run_case(session, "опись window", app, [
-            (lambda: None, [r"Новая опись — Опись драгметаллов"]),
+        app = run_case(session, "опись window",
+                       lambda: session.start([opis, "--data", data], "opis.out", cwd=os.path.join(root, "work")), [
+            (None, [r"^Наименование"]),
+            # The title the reader reads (Orca+Enter) is the one the frame shows.
+            (lambda: keys("KP_Insert+KP_Enter"), [r"^Новая опись — Опись драгметаллов$"]),
             (lambda: typed("K50-6"), [r"Подсказки"]),
             (lambda: keys("ctrl+Left", "ctrl+Right", "ctrl+Left"), [r"K50"]),
             (lambda: keys("Tab"), [r"Количество"]),
