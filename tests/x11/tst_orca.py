@@ -7,6 +7,7 @@
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -51,9 +52,21 @@ class Session:
             f.write("import orca.debug\n"
                     "if orca.debug.debugFile:\n"
                     "    orca.debug.debugFile.reconfigure(line_buffering=True)\n")
+        # Orca refuses to start while another Orca of this user runs (one that is still ending,
+        # say); it is waited for, a little, and never ended from here.
+        others = lambda: subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"],
+                                        capture_output=True).stdout.split()
+        end = time.monotonic() + 30
+        while others() and time.monotonic() < end:
+            time.sleep(0.5)
+        check(not others(), "no other Orca of this user is running")
         self.start(["orca", "-u", prefs, "--debug-file", self.log], "orca.out")
         self.seen = 0
-        check(self.wait_for(r"^Screen reader on\.$", 60) is not None, "Orca starts and speaks")
+        started = self.wait_for(r"^Screen reader on\.$", 60) is not None
+        check(started, "Orca starts and speaks")
+        if not started:
+            with open(os.path.join(root, "orca.out")) as f:
+                print(f.read()[-2000:])
 
     def start(self, argv, out, cwd=None):
         p = subprocess.Popen(argv, cwd=cwd, stdout=open(os.path.join(self.root, out), "w"),
@@ -228,4 +241,6 @@ def main():
 
 
 if __name__ == "__main__":
+    # Ended from outside (a test's time limit): Orca and the programs are ended on the way out.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     sys.exit(main())
