@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <functional>
 #include <memory>
 
 #include "Program.h"
@@ -26,6 +27,27 @@ bool Run(const QString& program, const QStringList& args) {
 // The window manager has framed the window: its frame is known and its position settled.
 bool Framed(QWidget* w) {
   return QTest::qWaitFor([w] { return w->windowHandle() && !w->windowHandle()->frameMargins().isNull(); }, 5000);
+}
+
+// Starts the program as main.cpp does, and once its window is on the screen (and has settled)
+// runs `watch` and clicks the exit button; returns when the program has ended, false when the
+// click never came or the program did not end within 20 seconds.
+bool ExitWatched(const std::function<void(QWidget*)>& watch) {
+  Application->Initialize();
+  Application->CreateForm(Form1);
+  bool clicked = false;
+  QTimer::singleShot(0, [&] {
+    QWidget* w = Form1->Widget();
+    if (!QTest::qWaitForWindowExposed(w)) return;
+    QTest::qWait(200);  // the window manager's first paints are done
+    watch(w);
+    clicked = true;
+    QTest::mouseClick(Program::Find("BitBtn2"), Qt::LeftButton);
+  });
+  QTimer::singleShot(20000, [] { QCoreApplication::exit(1); });
+  Application->Run();
+  Form1 = nullptr;
+  return clicked;
 }
 
 }  // namespace
@@ -55,8 +77,6 @@ class TestDesktop : public QObject {
   void exitShowsTheEmptyWindowAtEveryStep() {
     Onlooker screen;
     QVERIFY(screen.Open());
-    Application->Initialize();
-    Application->CreateForm(Form1);
     struct Watch : QObject {
       const Onlooker* screen = nullptr;
       WId window = 0;
@@ -77,11 +97,7 @@ class TestDesktop : public QObject {
         return false;
       }
     } watch;
-    bool clicked = false;
-    QTimer::singleShot(0, [&] {
-      QWidget* w = Form1->Widget();
-      if (!QTest::qWaitForWindowExposed(w)) return;
-      QTest::qWait(200);  // the window manager's first paints are done
+    QVERIFY(ExitWatched([&](QWidget* w) {
       watch.screen = &screen;
       watch.window = w->winId();
       watch.background = w->palette().color(QPalette::Window).rgb();
@@ -92,13 +108,7 @@ class TestDesktop : public QObject {
         exit(sender);
       };
       QTimer::singleShot(0, [&] { watch.timerRan = true; });
-      clicked = true;
-      QTest::mouseClick(Program::Find("BitBtn2"), Qt::LeftButton);
-    });
-    QTimer::singleShot(20000, [] { QCoreApplication::exit(1); });
-    Application->Run();
-    Form1 = nullptr;
-    QVERIFY(clicked);
+    }));
     QVERIFY2(watch.frames >= 98, qPrintable(QString::number(watch.frames)));
     QCOMPARE(watch.timerFrames, 0);
     QVERIFY2(watch.faults.isEmpty(), qPrintable(QString("%1 of %2 frames: ").arg(watch.faults.size()).arg(watch.frames) + watch.faults.mid(0, 6).join("; ")));
@@ -109,21 +119,12 @@ class TestDesktop : public QObject {
   void exitShrinksToItsEndUnderAWindowManager() {
     Onlooker screen;
     QVERIFY(screen.Open());
-    Application->Initialize();
-    Application->CreateForm(Form1);
-    bool clicked = false;
-    QTimer::singleShot(0, [&] {
-      QWidget* w = Form1->Widget();
-      if (!QTest::qWaitForWindowExposed(w) || !Framed(w)) return;
-      QTest::qWait(200);
+    bool framed = false;
+    QVERIFY(ExitWatched([&](QWidget* w) {
+      framed = Framed(w);
       screen.WatchSizes(w->winId());
-      clicked = true;
-      QTest::mouseClick(Program::Find("BitBtn2"), Qt::LeftButton);
-    });
-    QTimer::singleShot(20000, [] { QCoreApplication::exit(1); });
-    Application->Run();
-    Form1 = nullptr;
-    QVERIFY(clicked);
+    }));
+    QVERIFY(framed);
     QList<QSize> seen = screen.SizesSeen();
     QVERIFY(!seen.isEmpty());
     seen.prepend(QSize(690, 490));  // the design's size, which the first step sets again
