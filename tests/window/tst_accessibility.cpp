@@ -209,8 +209,14 @@ class TestAccessibility : public QObject {
     QCOMPARE(table->cellAt(1, 2)->text(QAccessible::Name), QString("K50-35"));
     QCOMPARE(table->cellAt(0, 4)->text(QAccessible::Name), QString("1,5"));
     const auto headers = table->cellAt(1, 9)->tableCellInterface()->rowHeaderCells();
-    QCOMPARE(headers.size(), 1);
-    QCOMPARE(headers.first()->text(QAccessible::Name), QString("K50-35"));
+    const QStringList names = [&] {
+      QStringList n;
+      for (QAccessibleInterface* h : headers) n << h->text(QAccessible::Name);
+      return n;
+    }();
+    // Made for the caller: handed to the cache, which frees them.
+    for (QAccessibleInterface* h : headers) QAccessible::deleteAccessibleInterface(QAccessible::registerAccessibleInterface(h));
+    QCOMPARE(names, QStringList{"K50-35"});
     QCOMPARE(table->rowDescription(0), QString("K50-6"));
   }
 
