@@ -35,10 +35,6 @@ constexpr auto kFold = MakeFoldTable();
 
 unsigned char Fold(char c) { return kFold[static_cast<unsigned char>(c)]; }
 
-bool IsLetter(unsigned char folded) {
-  return (folded >= 'A' && folded <= 'Z') || (folded >= 'a' && folded <= 'z') || folded >= 0xC0;
-}
-
 }  // namespace
 
 void FoldSearchKey(AnsiString& key) {
@@ -49,47 +45,46 @@ void FoldSearchKey(AnsiString& key) {
 
 FoldedSearch::FoldedSearch(std::string_view key) : key_(key) {
   FoldSearchKey(key_);
-  for (std::size_t i = 0; i < key_.size(); ++i)
-    if (IsLetter(static_cast<unsigned char>(key_[i]))) {
-      anchor_ = i;
-      break;
-    }
+  const auto spellings = [](unsigned char folded, unsigned char (&out)[3]) {
+    int n = 0;
+    for (int b = 0; b < 256; ++b)
+      if (kFold[static_cast<std::size_t>(b)] == folded) out[n++] = static_cast<unsigned char>(b);
+    for (; n < 3; ++n) out[n] = out[0];
+  };
   if (key_.empty()) return;
-  // At most three bytes fold to one: a Latin capital and the two cases of its Cyrillic twin.
-  const auto target = static_cast<unsigned char>(key_[anchor_]);
-  for (int b = 0; b < 256; ++b)
-    if (kFold[static_cast<std::size_t>(b)] == target) spellings_[spellingCount_++] = static_cast<unsigned char>(b);
-  for (int i = spellingCount_; i < 4; ++i) spellings_[i] = spellings_[0];
+  spellings(static_cast<unsigned char>(key_[0]), first_);
+  spellings(static_cast<unsigned char>(key_.size() > 1 ? key_[1] : key_[0]), second_);
 }
 
 bool FoldedSearch::FoundIn(std::string_view text) const {
   const std::size_t n = key_.size();
   if (n == 0 || text.size() < n) return false;
   const char* const t = text.data();
-  // Candidate places p hold the anchor's byte at p + anchor_; p runs from 0 to size - n.
-  const std::size_t first = anchor_, end = text.size() - n + anchor_ + 1;
+  const std::size_t last = text.size() - n;  // the last place the key can start
   const auto matchesAt = [&](std::size_t at) {
-    const char* p = t + (at - anchor_);
     for (std::size_t k = 0; k < n; ++k)
-      if (Fold(p[k]) != static_cast<unsigned char>(key_[k])) return false;
+      if (Fold(t[at + k]) != static_cast<unsigned char>(key_[k])) return false;
     return true;
   };
-  std::size_t i = first;
+  const std::size_t next = n > 1 ? 1 : 0;  // where the second byte looked for stands
+  std::size_t i = 0;
 #if defined(__SSE2__)
-  const __m128i s0 = _mm_set1_epi8(static_cast<char>(spellings_[0]));
-  const __m128i s1 = _mm_set1_epi8(static_cast<char>(spellings_[1]));
-  const __m128i s2 = _mm_set1_epi8(static_cast<char>(spellings_[2]));
-  for (; i + 16 <= end; i += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
-    const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, s0), _mm_cmpeq_epi8(v, s1)), _mm_cmpeq_epi8(v, s2));
-    for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(hit)); mask != 0; mask &= mask - 1)
+  const auto is = [](__m128i v, const unsigned char (&s)[3]) {
+    return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(s[0]))),
+                                     _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(s[1])))),
+                        _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(s[2]))));
+  };
+  // Sixteen places at a time; the two loads stay inside the text while i + 15 + next < size.
+  for (; i + 16 + next <= text.size() && i + 15 <= last; i += 16) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i + next));
+    for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(is(a, first_), is(b, second_))));
+         mask != 0; mask &= mask - 1)
       if (matchesAt(i + static_cast<std::size_t>(__builtin_ctz(mask)))) return true;
   }
 #endif
-  for (; i < end; ++i) {
-    const auto b = static_cast<unsigned char>(t[i]);
-    if ((b == spellings_[0] || b == spellings_[1] || b == spellings_[2]) && matchesAt(i)) return true;
-  }
+  for (; i <= last; ++i)
+    if (matchesAt(i)) return true;
   return false;
 }
 

@@ -25,11 +25,10 @@ class FoldedSearch {
 
  private:
   std::string key_;  // folded
-  // The scan looks for one byte of the key, a letter where it has one (digits fill the figure
-  // fields), in each of the spellings that fold to it.
-  std::size_t anchor_ = 0;
-  unsigned char spellings_[4] = {};
-  int spellingCount_ = 0;
+  // The scan looks for the key's first two bytes together, each in every spelling that folds to
+  // it (at most three: a Latin capital and both cases of its Cyrillic twin); one for a one-byte key.
+  unsigned char first_[3] = {};
+  unsigned char second_[3] = {};
 };
 
 }  // namespace reference

@@ -3,7 +3,6 @@
 
 #include "a11y/Accessibility.h"
 #include "vcl/ComCtrls.h"
-#include "vcl/Forms.h"
 #include "vcl/StdCtrls.h"
 #include "vcl/qt/PaintBox.h"
 #include "vcl/qt/Text.h"
@@ -102,8 +101,8 @@ void TToolBar::Paint(QPainter& painter) const {
 
 void TToolBar::ExposeAsStatusBar() { a11y::MakeStatusBar(Widget()); }
 
+// From the captions as set: their widgets get them at the end of the handler, before a reader asks.
 void TToolBar::Announce() {
-  TApplication::SyncControls();  // the captions the handler set so far
   AnsiString text;
   for (int i = 0; i < ControlCount(); ++i)
     if (auto* label = dynamic_cast<TLabel*>(Controls(i)); label && label->Visible()) text += label->Caption();
