@@ -74,13 +74,20 @@ bool FoldedSearch::FoundIn(std::string_view text) const {
                                      _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(s[1])))),
                         _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(s[2]))));
   };
-  // Sixteen places at a time; the two loads stay inside the text while i + 15 + next < size.
-  for (; i + 16 + next <= text.size() && i + 15 <= last; i += 16) {
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i + next));
+  // Sixteen places at a time (the loads end at place + 15 + next <= last + next < size); the
+  // places left over are the last sixteen again, overlapping, rather than one by one.
+  const auto block = [&](std::size_t at) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + at));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + at + next));
     for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(is(a, first_), is(b, second_))));
          mask != 0; mask &= mask - 1)
-      if (matchesAt(i + static_cast<std::size_t>(__builtin_ctz(mask)))) return true;
+      if (matchesAt(at + static_cast<std::size_t>(__builtin_ctz(mask)))) return true;
+    return false;
+  };
+  if (last >= 15) {
+    for (; i + 15 <= last; i += 16)
+      if (block(i)) return true;
+    return i <= last && block(last - 15);
   }
 #endif
   for (; i <= last; ++i)
