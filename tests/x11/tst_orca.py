@@ -184,9 +184,9 @@ def main():
             # "read the status bar" (Orca+Enter twice) finds the strip and reads it.
             (lambda: (typed("k50"), keys("Return")), [r"Найдено--3"]),
             (lambda: keys("KP_Insert+KP_Enter", "KP_Insert+KP_Enter"), [r"Найдено--3"]),
-            # Word by word back and forth over the text: every move is answered, nothing hangs.
-            (lambda: keys("ctrl+Left", "ctrl+Right", "ctrl+Left", "ctrl+Right"), [r"^K50$"]),
-            (lambda: keys("ctrl+Right", "ctrl+Right", "BackSpace"), [r"^0$"]),
+            # Word by word back and forth over the text, to its end (where Qt's own cutting never
+            # returned): the program still takes the next key, whose deletion Orca then says.
+            (lambda: keys("ctrl+Left", "ctrl+Right", "ctrl+Left", "ctrl+Right", "ctrl+Right", "BackSpace"), [r"^0$"]),
             # The overview from the keyboard: Shift+Tab to «Обзор», Space.
             (lambda: keys("shift+Tab"), [r"Обзор"]),
             (lambda: keys("space"), [r"Всего имеется--3"]),
@@ -211,7 +211,10 @@ def main():
             # The title the reader reads (Orca+Enter) is the one the frame shows.
             (lambda: keys("KP_Insert+KP_Enter"), [r"^Новая опись — Опись драгметаллов$"]),
             (lambda: typed("K50-6"), [r"Подсказки"]),
-            (lambda: keys("ctrl+Left", "ctrl+Right", "ctrl+Left"), [r"K50"]),
+            # Word moves with the suggestions open, to the end of the text: the program still takes
+            # the next key (Orca echoes it), and the name is typed whole again.
+            (lambda: (keys("ctrl+Left", "ctrl+Right", "ctrl+Left", "End", "ctrl+Right", "BackSpace"), typed("6")),
+             [r"^backspace"]),
             (lambda: keys("Tab"), [r"Количество"]),
             (lambda: (typed("3"), keys("Return")), [r"K50-6.*3 шт", r"Итого.*серебро 4,5 мг"]),
             # Tab goes into the table (its current cell said) and out of it, to the totals as
