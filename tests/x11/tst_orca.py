@@ -100,13 +100,16 @@ class Session:
         self.seen = len(self.spoken())
 
     def close(self):
+        # Each process is waited for to its end: a left-over Orca, even one that has ended but not
+        # been waited for, would keep the next Orca from starting.
         for p in reversed(self.procs):
             if p.poll() is None:
                 p.terminate()
                 try:
-                    p.wait(5)
+                    p.wait(10)
                 except subprocess.TimeoutExpired:
                     p.kill()
+                    p.wait()
 
 
 def keys(*names):
