@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -244,7 +245,8 @@ int Check(const Request& r) {
   const auto format = Known(tally::ParseCheckFormat(r.format), r.format);
   const auto findings = tally::Check(DataFolderOf(r));
   WriteStdout(tally::FormatFindings(format, findings), r.format);
-  return findings.empty() ? kExitOk : kExitAttention;
+  const bool attention = std::any_of(findings.begin(), findings.end(), [](const tally::Finding& f) { return !f.Note; });
+  return attention ? kExitAttention : kExitOk;
 }
 
 }  // namespace

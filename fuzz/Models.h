@@ -79,6 +79,23 @@ inline std::string ModelUpper(std::string_view s) {
   return out;
 }
 
+// The search fold, byte by byte: Й Ъ Ь (either case) and bytes below 0xC0 stay, the eleven
+// Cyrillic look-alikes become their Latin twins, every other Cyrillic letter its capital.
+inline std::string ModelFold(std::string_view s) {
+  static const std::string twins = "\xC0\xC2\xC5\xCA\xCC\xCD\xCE\xD0\xD1\xD2\xD5";  // АВЕКМНОРСТХ
+  static const std::string latin = "ABEKMHOPCTX";
+  std::string out(s);
+  for (char& c : out) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0xC0) continue;
+    const auto capital = static_cast<unsigned char>(b >= 0xE0 ? b - 0x20 : b);
+    if (capital == 0xC9 || capital == 0xDA || capital == 0xDC) continue;
+    const auto twin = twins.find(static_cast<char>(capital));
+    c = twin == std::string::npos ? static_cast<char>(capital) : latin[twin];
+  }
+  return out;
+}
+
 inline std::string_view ModelTrim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);

@@ -1,11 +1,13 @@
-// The loader in both modes with a fuzzed key: rows, cells and count against the plain model; the
-// window's way of keeping a row (its shown fields as one text, cut when read) against it too.
+// The loader in both modes with a fuzzed key (names and key compared folded): rows, cells and
+// count against the plain model; the window's way of keeping a row (its shown fields as one text,
+// cut when read) against it too.
 #include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "FuzzFile.h"
+#include "Models.h"
 #include "reference/DataLine.h"
 #include "reference/TableLoader.h"
 #include "rtl/CellStore.h"
@@ -58,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!fuzz::ModelIsData(line)) continue;
     anyData = true;
     const auto f = fuzz::ModelFields(line);
-    if (showAll || (!key.empty() && f[3].find(key) != std::string::npos))
+    if (showAll || (!key.empty() && fuzz::ModelFold(f[3]).find(fuzz::ModelFold(key)) != std::string::npos))
       expected.emplace_back(f.begin() + 1, f.end());
   }
 

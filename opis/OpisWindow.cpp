@@ -14,6 +14,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -39,6 +40,7 @@
 #include "Report.h"
 #include "Text.h"
 #include "Widgets.h"
+#include "a11y/Accessibility.h"
 #include "tally/AtomicWrite.h"
 
 namespace opis {
@@ -52,7 +54,7 @@ const QString kListFilter = QStringLiteral("Описи (*.opis *.txt *.csv *.lst
 
 OpisWindow::OpisWindow(const QString& dataDir, QWidget* parent) : QMainWindow(parent) {
   setObjectName(QStringLiteral("OpisWindow"));
-  setAccessibleName(QStringLiteral("Опись драгметаллов"));
+  a11y::Install();
   setAcceptDrops(true);
   model_ = new ListModel(this);
   undo_ = new QUndoStack(this);
@@ -160,9 +162,15 @@ void OpisWindow::BuildCentre() {
   statusBar()->addWidget(problemLabel_, 1);
   statusBar()->addPermanentWidget(leftOutLabel_);
 
+  // Tab goes through the table, not from cell to cell, and on to the totals as read-only text.
+  table_->setTabKeyNavigation(false);
+  a11y::SayCurrentCellOnFocus(table_);
+  a11y::MakeReadOnlyText(totals_);
+  a11y::MakeStatusBar(statusBar(), QStringLiteral("; "));
   setTabOrder(name_, quantity_);
   setTabOrder(quantity_, table_);
-  setTabOrder(table_, payable_);
+  setTabOrder(table_, totals_);
+  setTabOrder(totals_, payable_);
 
   connect(quantity_, &QLineEdit::returnPressed, this, &OpisWindow::AddFromFields);
   connect(name_, &QLineEdit::returnPressed, this, [this] {
@@ -171,6 +179,9 @@ void OpisWindow::BuildCentre() {
       quantity_->setFocus();
   });
   connect(name_, &NameField::LinesPasted, this, &OpisWindow::AddText);
+  connect(name_, &NameField::SuggestionsShown, this, [this](int count) {
+    a11y::Announce(statusBar(), QStringLiteral("Подсказки наименований: %1, выбор стрелкой вниз").arg(count));
+  });
   connect(name_->Completer(), qOverload<const QString&>(&QCompleter::activated), this, [this] {
     if (quantity_->text().trimmed().isEmpty()) quantity_->setFocus();
   });
@@ -257,6 +268,11 @@ void OpisWindow::RefreshTitle() {
   const QString name = listPath_.isEmpty() ? QStringLiteral("Новая опись") : QFileInfo(listPath_).fileName();
   setWindowTitle(name + QStringLiteral("[*]"));
   setWindowModified(!undo_->isClean());
+  // A screen reader names the window as its frame shows it (Qt's own name leaves out the program).
+  QString shown = name + (isWindowModified() ? QStringLiteral("*") : QString());
+  if (const QString program = QGuiApplication::applicationDisplayName(); !program.isEmpty() && program != shown)
+    shown += QStringLiteral(" — ") + program;
+  setAccessibleName(shown);
 }
 
 void OpisWindow::AddRecent(const QString& path) {
@@ -388,8 +404,11 @@ bool OpisWindow::SaveAsDialog() {
 void OpisWindow::AddText(const QString& text) {
   std::vector<tally::ListLine> items = ListModel::NewLines(ToCp(text));
   if (items.empty()) return;
-  undo_->push(new InsertLines(model_, model_->rowCount(), std::move(items)));
+  const int first = model_->rowCount();
+  const int count = static_cast<int>(items.size());
+  undo_->push(new InsertLines(model_, first, std::move(items)));
   table_->scrollToBottom();
+  AnnounceAdded(first, count);
 }
 
 void OpisWindow::AddFromFields() {
@@ -401,12 +420,27 @@ void OpisWindow::AddFromFields() {
   QString quantity = quantity_->text().trimmed();
   if (quantity.isEmpty()) quantity = QStringLiteral("1");
   // The fields make one list line, so the core reads it exactly as it reads a file.
-  undo_->push(new InsertLines(model_, model_->rowCount(), {ListModel::ItemOf(name, quantity)}));
+  const int row = model_->rowCount();
+  undo_->push(new InsertLines(model_, row, {ListModel::ItemOf(name, quantity)}));
   table_->scrollToBottom();
   name_->Completer()->popup()->hide();
   name_->clear();
   quantity_->clear();
   name_->setFocus();
+  AnnounceAdded(row, 1);
+}
+
+void OpisWindow::AnnounceAdded(int first, int count) {
+  QString text;
+  if (count == 1) {
+    const auto cell = [&](int col) { return model_->index(first, col).data().toString(); };
+    text = QStringLiteral("Строка %1: %2, %3 шт.: %4. ")
+               .arg(first + 1)
+               .arg(cell(ListModel::NameColumn), cell(ListModel::QuantityColumn), cell(ListModel::StatusColumn));
+  } else {
+    text = QStringLiteral("Добавлено строк: %1. ").arg(count);
+  }
+  a11y::Announce(statusBar(), text + totals_->SpokenText());
 }
 
 void OpisWindow::CopyCells() {

@@ -68,6 +68,8 @@ class OpisWindow : public QMainWindow {
   bool Save();
   bool SaveAsDialog();
   void AddFromFields();
+  // A screen reader hears the lines added and the totals now.
+  void AnnounceAdded(int first, int count);
   void CopyCells();
   void PasteLines();
   void DeleteLines();

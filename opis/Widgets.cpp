@@ -55,7 +55,9 @@ void NameField::RefreshSuggestions() {
     return;
   }
   completer_->setCompletionPrefix(QString());
+  const bool wasShown = completer_->popup()->isVisible();
   completer_->complete();
+  if (!wasShown) emit SuggestionsShown(suggestions_->rowCount());
 }
 
 void NameField::keyPressEvent(QKeyEvent* e) {
@@ -90,6 +92,12 @@ TotalsBox::TotalsBox(QWidget* parent) : QGroupBox(QStringLiteral("Итого"), 
 void TotalsBox::Show(const ListModel& model) {
   const tally::TallyResult& r = model.Result();
   const auto& value = model.Value();
+  QStringList spoken;
+  for (int m = 0; m < 6; ++m)
+    if (!r.TotalMg[std::size_t(m)].IsZero())
+      spoken << QStringLiteral("%1 %2 мг").arg(ListModel::MetalName(m), ListModel::Number(r.TotalMg[std::size_t(m)]));
+  spoken_ = QStringLiteral("Итого: %1.").arg(spoken.isEmpty() ? QStringLiteral("0 мг") : spoken.join(QStringLiteral(", ")));
+  if (r.LeftOut) spoken_ += QStringLiteral(" Не учтено строк: %1.").arg(r.LeftOut);
   for (int m = 0; m < 6; ++m) {
     QString text = QStringLiteral("%1: %2 мг = %3 г")
                        .arg(ListModel::MetalName(m), ListModel::Number(r.TotalMg[std::size_t(m)]),

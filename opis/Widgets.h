@@ -25,6 +25,8 @@ class NameField : public QLineEdit {
 
  signals:
   void LinesPasted(const QString& text);
+  // The suggestion list has just come up, with `count` names.
+  void SuggestionsShown(int count);
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
@@ -41,11 +43,14 @@ class TotalsBox : public QGroupBox {
  public:
   explicit TotalsBox(QWidget* parent = nullptr);
   void Show(const ListModel& model);
+  // The totals as a sentence to be spoken: the metals with a non-zero total, in mg.
+  QString SpokenText() const { return spoken_; }
 
  private:
   std::vector<QLabel*> metals_;
   QLabel* value_;
   QLabel* note_;
+  QString spoken_;
 };
 
 // The group cell of an ambiguous line: a list of the candidates' groups to settle it.

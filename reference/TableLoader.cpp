@@ -1,6 +1,7 @@
 #include "reference/TableLoader.h"
 
 #include "reference/DataLine.h"
+#include "reference/FoldSearchKey.h"
 
 namespace reference {
 
@@ -47,7 +48,9 @@ void LoadGroupTable(rtl::TextFile& dataFile, const AnsiString& dataFileName, boo
   rtl::Reset(dataFile);
   CloseOnExit closer{dataFile};
 
-  const std::string_view key = searchKey;
+  // The name is compared in the folded form of the key, so a name the user wrote in Cyrillic is
+  // found too.
+  const FoldedSearch key(searchKey);
   AnsiString line;
   RecordFields fields;
   DecimalCount count;
@@ -57,9 +60,9 @@ void LoadGroupTable(rtl::TextFile& dataFile, const AnsiString& dataFileName, boo
     // The name is part of the line: a line without the key anywhere needs no splitting. (An empty
     // key matches nothing.)
     bool shown = showAll;
-    if (!showAll && !key.empty() && std::string_view(line).find(key) != std::string_view::npos) {
+    if (!showAll && !key.Empty() && key.FoundIn(line)) {
       fields.Split(line);
-      shown = fields.Field[3].find(key) != std::string_view::npos;
+      shown = key.FoundIn(fields.Field[3]);
     }
     if (shown) {
       ++n;

@@ -20,7 +20,8 @@ class TableWriter {
 };
 
 // Reads a group's data file front to back and appends to the table every data line (showAll) or
-// every data line whose name contains searchKey (byte for byte; an empty key matches nothing).
+// every data line whose name contains searchKey, both compared as FoldSearchKey folds them (an
+// empty key matches nothing).
 // After each data line the count text shows the rows appended so far. The table is not emptied
 // first. A file that cannot be opened or read raises rtl::EInOutError; the rows appended and the
 // count reached stay, and the file is closed.

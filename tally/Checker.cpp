@@ -33,7 +33,7 @@ bool SameCounts(const PerMetal<Figure>& a, const PerMetal<Figure>& b) {
   return true;
 }
 
-// Cyrillic letters the window's search folds to Latin: a name holding one is never found by them.
+// Cyrillic letters the search folds to Latin: a name holding one is written unlike the classic files.
 std::string LookalikeLetters(std::string_view name) {
   std::string letters;
   for (const char c : name) {
@@ -83,6 +83,9 @@ void CheckFile(int group, const std::string& path, std::vector<Finding>& out) {
   std::string file = path;
   const auto add = [&](int line, const char* code, std::string message) {
     out.push_back({file, line, code, std::move(message)});
+  };
+  const auto note = [&](int line, const char* code, std::string message) {
+    out.push_back({file, line, code, "для сведения: " + std::move(message), true});
   };
   rtl::TextFile text;
   text.Rules = GroupFileRules;
@@ -140,8 +143,8 @@ void CheckFile(int group, const std::string& path, std::vector<Finding>& out) {
       if (const std::string c = ControlIn(name); !c.empty())
         add(n, "control", "в наименовании «" + rtl::Cp1251ToUtf8(name) + "» управляющий знак " + c);
       if (const std::string letters = LookalikeLetters(name); !letters.empty())
-        add(n, "lookalike", "в наименовании «" + rtl::Cp1251ToUtf8(name) + "» русские буквы " +
-                                rtl::Cp1251ToUtf8(letters) + ", похожие на латинские: поиск в окне его не найдёт");
+        note(n, "lookalike", "в наименовании «" + rtl::Cp1251ToUtf8(name) + "» русские буквы " +
+                                 rtl::Cp1251ToUtf8(letters) + ", похожие на латинские; поиск находит его в любой записи");
       const std::string key = Key(name);
       if (!key.empty()) {
         const auto [it, fresh] = firstOfKey.try_emplace(key, row);
@@ -155,8 +158,7 @@ void CheckFile(int group, const std::string& path, std::vector<Finding>& out) {
     const int ctrlZLine = text.CtrlZSeen ? n : n + 1;
     if (rtl::TextAfterCtrlZ(text)) add(ctrlZLine, "after-eof", "после знака конца файла (Ctrl-Z) есть текст: он не читается");
     if (rtl::DetectedEncoding(text) == rtl::TextEncoding::Utf8)
-      add(text.Decoder.DecidingLine(), "utf8",
-          "файл в кодировке UTF-8, а не Windows-1251: классическое окно покажет его искажённым");
+      note(text.Decoder.DecidingLine(), "utf8", "файл в кодировке UTF-8; программы читают его так же, как Windows-1251");
     rtl::CloseFile(text);
   } catch (const rtl::EInOutError& e) {
     // Findings of the lines read stay; the file as a whole could not be read to its end.

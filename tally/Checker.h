@@ -1,5 +1,6 @@
 #pragma once
-// The data checker: what in a data folder keeps the window or a tally from reading it right.
+// The data checker: what in a data folder keeps the window or a tally from reading it right, and
+// notes on what is read right but may surprise.
 #include <string>
 #include <vector>
 
@@ -12,15 +13,15 @@ namespace tally {
 //   not-a-file    a folder, FIFO, device or socket where a group file should be
 //   too-large     a group file past the limits (tally/Limits.h)
 //   unreadable    a group file cannot be opened or read
-//   utf8          the file is UTF-8, not Windows-1251: the classic window shows it garbled
+//   utf8          a note: the file is UTF-8 (every program reads it as well as Windows-1251)
 //   bad-bytes     a line of a UTF-8 file with bytes that are not UTF-8: they read as '?'
 //   fields        a data line without exactly ten separators
 //   no-name       a data line with an empty name
 //   control       a control character (a tab, say) inside a name or a metal figure
 //   number        a metal field that is not a number, has more than 9 decimals or is too large
 //   negative      a metal figure below zero
-//   lookalike     a name with Cyrillic letters that look Latin: a search typed in the window never
-//                 finds it
+//   lookalike     a note: a name with Cyrillic letters that look Latin (searches find it however
+//                 it is typed)
 //   duplicate     one key twice in a group with different figures
 //   units         a figure 500 times or more above or below the median of that metal's non-zero
 //                 figures in the group (three at least): a probable mg/g or mg/µg slip
@@ -31,6 +32,7 @@ struct Finding {
   int Line = 0;       // 1-based; 0 for the file as a whole
   std::string Code;
   std::string Message;  // Russian (UTF-8)
+  bool Note = false;    // for information only: nothing the programs read wrongly
   friend bool operator==(const Finding&, const Finding&) = default;
 };
 

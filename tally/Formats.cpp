@@ -523,7 +523,7 @@ std::string FormatFindings(CheckFormat format, const std::vector<Finding>& findi
   if (format == CheckFormat::Json) {
     Json list = Json::array();
     for (const Finding& f : findings)
-      list.push_back(Json{{"file", f.File}, {"line", f.Line}, {"code", f.Code}, {"message", f.Message}});
+      list.push_back(Json{{"file", f.File}, {"line", f.Line}, {"code", f.Code}, {"message", f.Message}, {"note", f.Note}});
     return list.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
   }
   std::string out;

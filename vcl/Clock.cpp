@@ -18,6 +18,7 @@ int TQtClock::SingleShot(int ms, std::function<void()> fn) {
   const int id = impl_->nextId++;
   auto* timer = new QTimer;
   timer->setSingleShot(true);
+  timer->setTimerType(Qt::PreciseTimer);  // a coarse timer may fire 5 % early or late: 2.85 s for 3 s
   QObject::connect(timer, &QTimer::timeout, [this, id, fn = std::move(fn)] {
     auto it = impl_->timers.find(id);
     if (it == impl_->timers.end()) return;

@@ -22,6 +22,12 @@ class TToolBar : public TWinControl {
   QRect ClientRect() const override;
   QPoint ClientOrigin() const override;
 
+  // Not classic: the bar reads as the window's status bar to a screen reader, named by the
+  // captions of its labels.
+  void ExposeAsStatusBar();
+  // Not classic: a screen reader says what the bar's labels read now, without being asked.
+  void Announce();
+
  protected:
   // Packs the visible children left to right in creation order, each right after the one before.
   void AlignControls(QRect rect) override;

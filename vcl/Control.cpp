@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QApplication>
 #include <QHash>
 #include <QMouseEvent>
@@ -117,11 +118,17 @@ void TControl::SetEnabled(bool value) {
 
 void TControl::SetHint(const AnsiString& value) {
   hint_ = value;
-  // Screen readers read the hint as the control's description.
   if (!widget_) return;
-  const QString text = vcl::qt::ToQString(value);
-  widget_->setAccessibleDescription(text);
-  if (HintNamesWidget()) widget_->setAccessibleName(text);
+  // Screen readers read the hint as the control's description, or as its name when it has no
+  // caption (then not twice).
+  if (HintNamesWidget())
+    widget_->setAccessibleName(vcl::qt::ToQString(value));
+  else
+    DescribeToReaders();
+}
+
+void TControl::DescribeToReaders() {
+  if (widget_ && !HintNamesWidget()) widget_->setAccessibleDescription(vcl::qt::ToQString(AccessibleDescription()));
 }
 
 void TControl::SetColor(TColor value) {
@@ -244,9 +251,16 @@ void TControl::SetVisible(bool value) {
   visible_ = value;
   if (widget_) {
     // Qt would hand the focus to the next widget; a hidden control simply loses it.
+    const bool hadFocus = !value && (widget_->hasFocus() || widget_->isAncestorOf(QApplication::focusWidget()));
     if (!value && widget_->isAncestorOf(QApplication::focusWidget())) QApplication::focusWidget()->clearFocus();
     if (!value && widget_->hasFocus()) widget_->clearFocus();
     widget_->setVisible(value && parent_);
+    // Qt tells a screen reader nothing of a focus that went nowhere, and the reader would go on
+    // believing the hidden control has it: the window has it now.
+    if (hadFocus && QAccessible::isActive()) {
+      QAccessibleEvent focus(widget_->window(), QAccessible::Focus);
+      QAccessible::updateAccessibility(&focus);
+    }
   }
   if (parent_) parent_->ChildChanged(this);
 }

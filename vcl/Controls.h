@@ -103,6 +103,10 @@ class TControl : public TComponent {
   virtual void ApplyGeometry();
   // True for controls with no caption of their own, whose hint then names them to screen readers.
   virtual bool HintNamesWidget() const { return false; }
+  // What screen readers hear as the control's description: its hint, unless the hint names it.
+  virtual AnsiString AccessibleDescription() const { return hint_; }
+  // Writes AccessibleDescription to the widget again (it depends on more than the hint).
+  void DescribeToReaders();
   // False for controls whose widget reports clicks itself (buttons).
   virtual bool ClickFromMouse() const { return true; }
   // Every event of the widget and hooked widgets passes here first; true consumes it.
@@ -125,6 +129,7 @@ class TControl : public TComponent {
 
   friend class TWinControl;
   friend class TForm;
+  friend class TTabControl;
   friend class vcl::qt::ControlHook;
 
  private:

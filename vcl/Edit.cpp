@@ -4,6 +4,8 @@
 #include "rtl/Cp1251.h"
 #include "vcl/Forms.h"
 #include "vcl/StdCtrls.h"
+#include "vcl/TabControl.h"
+#include "vcl/qt/TabStrip.h"
 #include "vcl/qt/Text.h"
 
 namespace {
@@ -68,3 +70,11 @@ void TEdit::SetMaxLength(int value) {
 
 bool TEdit::GetReadOnly() const { return LineEdit()->isReadOnly(); }
 void TEdit::SetReadOnly(bool value) { LineEdit()->setReadOnly(value); }
+
+AnsiString TEdit::AccessibleDescription() const {
+  const auto* tabs = dynamic_cast<const TTabControl*>(GetParent());
+  const int index = tabs ? tabs->Strip()->currentIndex() : -1;
+  if (index < 0) return GetHint();
+  const AnsiString tab = tabs->TabCaption(index);
+  return GetHint().empty() ? tab : GetHint() + " \x97 " + tab;  // an em dash in CP1251
+}

@@ -9,6 +9,7 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "a11y/Accessibility.h"
 #include "vcl/Forms.h"
 #include "vcl/qt/Text.h"
 #include "vcl/qt/X11.h"
@@ -37,6 +38,7 @@ TForm::TForm(TComponent* AOwner)
     return true;
   }();
   (void)factoryInstalled;
+  a11y::Install();
   StoreVisible(false);
   SetWidget(Widget());
   icon_->OnChange = [this] { Widget()->setWindowIcon(icon_->Icon()); };
@@ -93,10 +95,14 @@ void TForm::SetClientSize(int w, int h) {
   Realign();
   if (OnResize) TApplication::Dispatch([this] { OnResize(this); });
   // As with the classic window, a size set by program shows at once, drawn at the new size, even
-  // when no event is handled until the handler ends (the exit's shrinking loop).
+  // when no event is handled until the handler ends (the exit's shrinking loop). A window manager
+  // applies the size when it gets to it: the step waits for that, a little, so each size is seen;
+  // once the manager has let a wait run out the next steps do not wait again.
   if (Widget()->isVisible()) {
     Widget()->repaint();
     vcl::qt::SyncDisplay();
+    if (!sizeWaitRanOut_ && w > 0 && h > 0)
+      sizeWaitRanOut_ = !vcl::qt::WaitForWindowSize(Widget()->winId(), w, h, kSizeWaitMs);
   }
 }
 

@@ -183,6 +183,10 @@ class TForm : public TWinControl {
   bool activated_ = false;
   bool closing_ = false;
   bool centrePending_ = false;  // centred on a guessed frame, the real one not known yet
+  // A size set waits this long at most for the window manager to apply it; after one wait ran
+  // out, the manager is not waited for again.
+  static constexpr int kSizeWaitMs = 100;
+  bool sizeWaitRanOut_ = false;
   QPoint centredAt_;
 };
 

@@ -43,6 +43,9 @@ class TStringGrid : public TWinControl {
   Property<TGridOptions> Options;
   Property<TScrollStyle> ScrollBars;
   Property<TBorderStyle> BorderStyle;
+  // Not classic: the column whose text names a row to a screen reader, so that a cell is heard
+  // with its row's name even when that column is scrolled off; -1 (at first) for none.
+  Property<int> ReaderRowNameCol;
 
   // Cells[col][row]; row 0 is the header. Reading outside the grid gives "", writing throws.
   class CellRef {
@@ -119,6 +122,8 @@ class TStringGrid : public TWinControl {
   TScrollStyle GetScrollBars() const { return scrollBars_; }
   void SetScrollBars(TScrollStyle style);
   TBorderStyle GetBorderStyle() const { return borderStyle_; }
+  int GetReaderRowNameCol() const { return readerRowNameCol_; }
+  void SetReaderRowNameCol(int col);
   void SetBorderStyle(TBorderStyle style);
 
   vcl::qt::GridModel* model_;
@@ -126,4 +131,5 @@ class TStringGrid : public TWinControl {
   TGridOptions options_;
   TScrollStyle scrollBars_ = ssBoth;
   TBorderStyle borderStyle_ = bsSingle;
+  int readerRowNameCol_ = -1;
 };

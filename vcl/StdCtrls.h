@@ -50,6 +50,9 @@ class TEdit : public TWinControl {
 
  protected:
   bool TakesFocus() const override { return true; }
+  // Not classic: on a tab control the field is described with the tab it works on, so a screen
+  // reader says which group a search field searches.
+  AnsiString AccessibleDescription() const override;
 
  private:
   QLineEdit* LineEdit() const;

@@ -20,6 +20,7 @@ TStringGrid::TStringGrid(TComponent* AOwner)
       Options(this, &TStringGrid::GetOptions, &TStringGrid::SetOptions),
       ScrollBars(this, &TStringGrid::GetScrollBars, &TStringGrid::SetScrollBars),
       BorderStyle(this, &TStringGrid::GetBorderStyle, &TStringGrid::SetBorderStyle),
+      ReaderRowNameCol(this, &TStringGrid::GetReaderRowNameCol, &TStringGrid::SetReaderRowNameCol),
       Cells(this),
       ColWidths(this) {
   view_ = static_cast<vcl::qt::GridView*>(Widget());
@@ -146,4 +147,9 @@ TStringGrid::ColWidthRef::operator int() const {
 TStringGrid::ColWidthRef& TStringGrid::ColWidthRef::operator=(int width) {
   grid_->SetColWidth(col_, width);
   return *this;
+}
+
+void TStringGrid::SetReaderRowNameCol(int col) {
+  readerRowNameCol_ = col;
+  model_->setRowNameColumn(col);
 }

@@ -47,9 +47,17 @@ TTabControl::TTabControl(TComponent* AOwner)
       MultiLine(this, &TTabControl::GetMultiLine, &TTabControl::SetMultiLine),
       strip_(static_cast<vcl::qt::TabStrip*>(Widget())),
       tabs_(strip_) {
-  QObject::connect(strip_, &vcl::qt::TabStrip::userSelected, strip_, [this] {
+  connections_.push_back(QObject::connect(strip_, &vcl::qt::TabStrip::userSelected, strip_, [this] {
     if (OnChange) TApplication::Dispatch([this] { OnChange(this); });
-  });
+  }));
+  // The controls on the strip that describe themselves with the selected tab say the new one.
+  const auto describe = [this] {
+    for (int i = 0; i < ControlCount(); ++i) Controls(i)->DescribeToReaders();
+  };
+  connections_.push_back(QObject::connect(strip_, &vcl::qt::TabStrip::currentChanged, strip_, describe));
+  connections_.push_back(QObject::connect(strip_, &vcl::qt::TabStrip::tabTextChanged, strip_, [this, describe](int index) {
+    if (index == strip_->currentIndex()) describe();
+  }));
   SetWidget(strip_);
 }
 
@@ -60,7 +68,8 @@ void TTabControl::SetMultiLine(bool value) { strip_->setMultiLine(value); }
 
 TTabControl::~TTabControl() {
   // The widget outlives this object by a moment (the base deletes it): no OnChange meanwhile.
-  QObject::disconnect(strip_, &vcl::qt::TabStrip::userSelected, nullptr, nullptr);
+  // Only these: the strip's destroyed() still has to reach Qt's accessibility cache.
+  for (const QMetaObject::Connection& c : connections_) QObject::disconnect(c);
 }
 
 int TTabControl::TabCount() const {

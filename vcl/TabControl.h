@@ -1,6 +1,7 @@
 #pragma once
 // The tab strip: captions in one or more rows over a page that holds child controls at their
 // design positions, measured from the strip's top-left corner.
+#include <QMetaObject>
 #include <QRect>
 #include <string_view>
 #include <vector>
@@ -82,4 +83,5 @@ class TTabControl : public TWinControl {
 
   vcl::qt::TabStrip* strip_;
   TTabStrings tabs_;
+  std::vector<QMetaObject::Connection> connections_;
 };

@@ -1,8 +1,11 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "a11y/Accessibility.h"
 #include "vcl/ComCtrls.h"
+#include "vcl/StdCtrls.h"
 #include "vcl/qt/PaintBox.h"
+#include "vcl/qt/Text.h"
 
 TToolBar::TToolBar(TComponent* AOwner)
     : TWinControl(AOwner, new vcl::qt::PaintBox([this](QPainter& p) { Paint(p); })),
@@ -94,4 +97,14 @@ void TToolBar::Paint(QPainter& painter) const {
     r = r.marginsRemoved(QMargins(edgeBorders_.Contains(ebLeft) ? 1 : 0, edgeBorders_.Contains(ebTop) ? 1 : 0,
                                   edgeBorders_.Contains(ebRight) ? 1 : 0, edgeBorders_.Contains(ebBottom) ? 1 : 0));
   }
+}
+
+void TToolBar::ExposeAsStatusBar() { a11y::MakeStatusBar(Widget()); }
+
+// From the captions as set: their widgets get them at the end of the handler, before a reader asks.
+void TToolBar::Announce() {
+  AnsiString text;
+  for (int i = 0; i < ControlCount(); ++i)
+    if (auto* label = dynamic_cast<TLabel*>(Controls(i)); label && label->Visible()) text += label->Caption();
+  a11y::Announce(Widget(), vcl::qt::ToQString(text));
 }

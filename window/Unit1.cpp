@@ -106,6 +106,7 @@ void TForm1::BitBtn1Click(TObject* Sender) {
   Shape1->Brush->Color = clLime;
   Label1->Caption = "Всего имеется--"_cp;
   Edit1->SetFocus();
+  ToolBar1->Announce();
 }
 
 void TForm1::Edit1KeyDown(TObject*, WORD& Key, TShiftState) {
@@ -127,6 +128,7 @@ void TForm1::Edit1KeyUp(TObject* Sender, WORD& Key, TShiftState) {
     StringGrid1->RowCount = 2;
     N2Click(Sender);
     Label1->Caption = "Найдено--"_cp;
+    ToolBar1->Announce();
   } else {
     StringGrid1->RowCount = 2;
   }
@@ -173,4 +175,9 @@ void TForm1::N2Click(TObject*) {
   reference::LoadGroupTable(DataFile, DataFileName, ShowAll, SearchKey, table);
 }
 
-TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) { CreateDesign(); }
+TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
+  CreateDesign();
+  // For screen readers: the strip is the status bar, and a row of the table is named by its name.
+  ToolBar1->ExposeAsStatusBar();
+  StringGrid1->ReaderRowNameCol = 2;
+}

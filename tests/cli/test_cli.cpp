@@ -151,6 +151,12 @@ struct Work {
     fs::create_directories(scratch);
     WriteGroups(work / "данные", kGroups);
     WriteGroups(work / "плохие", BrokenGroups());
+    // A user's own folder: a name typed in Cyrillic, a file saved as UTF-8.
+    auto own = kGroups;
+    own["Резисторы.txt"] = "| 1 |  | МЛТ-0,25 | 0 | 0,1 |  |  |  |  | \r\n";
+    WriteGroups(work / "свои", own);
+    TempDir::Write(work / "свои" / "Полупроводниковые приборы.txt",
+                   "Перечень\r\n| № п/п | Наименование |\r\n" + own["Полупроводниковые приборы.txt"]);
     TempDir::Write(work / "опись.txt", kList);
     TempDir::Write(work / "смешанная.txt", kMixedList);
     TempDir::Write(work / "цены.txt", kPrices);
@@ -443,7 +449,7 @@ INSTANTIATE_TEST_SUITE_P(Commands, Cli, testing::Values(
          "",
          ""},
     Case{"CheckText", {"--data", "плохие", "check"}, 1, Compare::Text,
-         "плохие/Резисторы.txt:6: lookalike: в наименовании «СП5-3» русские буквы С, похожие на латинские: поиск в окне его не найдёт\n"
+         "плохие/Резисторы.txt:6: lookalike: для сведения: в наименовании «СП5-3» русские буквы С, похожие на латинские; поиск находит его в любой записи\n"
          "плохие/Резисторы.txt:7: units: серебро: 1200 мг — в 500 и более раз больше типичного для группы (медиана 1,2 мг): возможно, цифра в микрограммах, а не в миллиграммах, или запятая не на месте\n"
          "плохие/СВЧ изделия.txt:5: fields: в строке данных 4 разделителей «|» вместо 10\n"
          "плохие/СВЧ изделия.txt:5: after-eof: после знака конца файла (Ctrl-Z) есть текст: он не читается\n"
@@ -451,14 +457,19 @@ INSTANTIATE_TEST_SUITE_P(Commands, Cli, testing::Values(
          "плохие/Установочные и коммутационные изделия.txt:4: duplicate: «ПГ2-5» уже есть в строке 3 с другими цифрами\n"
          "плохие/Кварцевые резонаторы и фильтры.txt: missing-file: нет файла группы «кварцевые резонаторы и фильтры»\n",
          ""},
+    // Notes alone (Cyrillic look-alikes, a UTF-8 file) are printed but leave the exit status 0.
+    Case{"CheckNotesOnly", {"--data", "свои", "check"}, 0, Compare::Text,
+         "свои/Резисторы.txt:3: lookalike: для сведения: в наименовании «МЛТ-0,25» русские буквы МТ, похожие на латинские; поиск находит его в любой записи\n"
+         "свои/Полупроводниковые приборы.txt:1: utf8: для сведения: файл в кодировке UTF-8; программы читают его так же, как Windows-1251\n",
+         ""},
     Case{"CheckJson", {"--data", "плохие", "check", "--format", "json"}, 1, Compare::Json,
-         R"json([{"file": "плохие/Резисторы.txt", "line": 6, "code": "lookalike", "message": "в наименовании «СП5-3» русские буквы С, похожие на латинские: поиск в окне его не найдёт"},
-          {"file": "плохие/Резисторы.txt", "line": 7, "code": "units", "message": "серебро: 1200 мг — в 500 и более раз больше типичного для группы (медиана 1,2 мг): возможно, цифра в микрограммах, а не в миллиграммах, или запятая не на месте"},
-          {"file": "плохие/СВЧ изделия.txt", "line": 5, "code": "fields", "message": "в строке данных 4 разделителей «|» вместо 10"},
-          {"file": "плохие/СВЧ изделия.txt", "line": 5, "code": "after-eof", "message": "после знака конца файла (Ctrl-Z) есть текст: он не читается"},
-          {"file": "плохие/Интегральные микросхемы.txt", "line": 4, "code": "number", "message": "золото: « 2,5x » — не число (мг на штуку, не больше 1000000, до 9 знаков после запятой)"},
-          {"file": "плохие/Установочные и коммутационные изделия.txt", "line": 4, "code": "duplicate", "message": "«ПГ2-5» уже есть в строке 3 с другими цифрами"},
-          {"file": "плохие/Кварцевые резонаторы и фильтры.txt", "line": 0, "code": "missing-file", "message": "нет файла группы «кварцевые резонаторы и фильтры»"}])json",
+         R"json([{"file": "плохие/Резисторы.txt", "line": 6, "code": "lookalike", "message": "для сведения: в наименовании «СП5-3» русские буквы С, похожие на латинские; поиск находит его в любой записи", "note": true},
+          {"file": "плохие/Резисторы.txt", "line": 7, "code": "units", "message": "серебро: 1200 мг — в 500 и более раз больше типичного для группы (медиана 1,2 мг): возможно, цифра в микрограммах, а не в миллиграммах, или запятая не на месте", "note": false},
+          {"file": "плохие/СВЧ изделия.txt", "line": 5, "code": "fields", "message": "в строке данных 4 разделителей «|» вместо 10", "note": false},
+          {"file": "плохие/СВЧ изделия.txt", "line": 5, "code": "after-eof", "message": "после знака конца файла (Ctrl-Z) есть текст: он не читается", "note": false},
+          {"file": "плохие/Интегральные микросхемы.txt", "line": 4, "code": "number", "message": "золото: « 2,5x » — не число (мг на штуку, не больше 1000000, до 9 знаков после запятой)", "note": false},
+          {"file": "плохие/Установочные и коммутационные изделия.txt", "line": 4, "code": "duplicate", "message": "«ПГ2-5» уже есть в строке 3 с другими цифрами", "note": false},
+          {"file": "плохие/Кварцевые резонаторы и фильтры.txt", "line": 0, "code": "missing-file", "message": "нет файла группы «кварцевые резонаторы и фильтры»", "note": false}])json",
          ""},
     Case{"MissingGroupFileWarns", {"--data", "плохие", "find", "6Ж1П"}, 0, Compare::Text,
          "Группа                    Источник                        №  Дец. номер  Наименование  Au, мг  Ag, мг  Pt, мг  Pd, мг  Ru, мг  Ta, мг  Примечание\n"
@@ -621,6 +632,10 @@ TEST(CliInstalled, FindsTheInstalledSampleAndWarns) {
                        (fs::canonical(prefix) / "share/dragmet/данные").string() +
                        "»: его цифры в основном примерные; свои файлы укажите через "
                        "--data или положите в ./данные\n");
+  // The installed sample passes its own check: its look-alike names are notes only.
+  const ProcessResult check = RunProcess({installed, "check"}, "", w.Env({}), w.work / "пусто", w.scratch);
+  EXPECT_EQ(check.status, 0) << check.out;
+  EXPECT_NE(check.out.find(": lookalike: для сведения: "), std::string::npos) << check.out;
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 Opis::Opis(bool writeData, const QString& dataArg) {
   QCoreApplication::setOrganizationName(QStringLiteral("dragmet"));
   QCoreApplication::setApplicationName(QStringLiteral("dragmet-opis"));
+  QGuiApplication::setApplicationDisplayName(QStringLiteral("Опись драгметаллов"));  // as main.cpp does
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString((dir_.Path() / "config").string()));
   if (writeData) {
     // КТ361А is in two groups with different figures (ambiguous); ДУБЛЬ twice in one group.

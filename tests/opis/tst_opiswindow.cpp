@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QCompleter>
+#include <QDir>
 #include <QFont>
 #include <QItemSelectionModel>
 #include <QLineEdit>
@@ -54,6 +55,9 @@ class TestOpisWindow : public QObject {
   void deleteAndUndo();
   void copyCellsAsTabSeparatedText();
   void accessibleNamesFromTheRoot();
+  void tabLeavesTheTableForTheTotals_data();
+  void tabLeavesTheTableForTheTotals();
+  void windowIsNamedAsItsTitle();
 };
 
 void TestOpisWindow::completionAndAddingByKeyboard() {
@@ -302,8 +306,14 @@ void TestOpisWindow::accessibleNamesFromTheRoot() {
   QVERIFY(find(QAccessible::Table, QStringLiteral("Опись")));
   QVERIFY(find(QAccessible::EditableText, QStringLiteral("Наименование")));
   QVERIFY(find(QAccessible::EditableText, QStringLiteral("Количество")));
-  QAccessibleInterface* totals = find(QAccessible::Grouping, QStringLiteral("Итого"));
+  // The totals are read-only text the focus reaches by Tab, and their labels are there too.
+  QAccessibleInterface* totals = find(QAccessible::EditableText, QStringLiteral("Итого"));
   QVERIFY(totals);
+  QVERIFY(totals->state().readOnly);
+  QVERIFY(totals->state().focusable);
+  QVERIFY(totals->textInterface());
+  const QString all = totals->textInterface()->text(0, totals->textInterface()->characterCount());
+  QVERIFY2(all.startsWith(QStringLiteral("Золото: 15 мг = 0,015 г; Серебро: 0 мг = 0 г; ")), qPrintable(all));
   QStringList read;
   for (int i = 0; i < totals->childCount(); ++i) read << totals->child(i)->text(QAccessible::Name);
   QVERIFY2(read.contains(QStringLiteral("Золото: 15 мг = 0,015 г")), qPrintable(read.join(" | ")));
@@ -316,6 +326,47 @@ void TestOpisWindow::accessibleNamesFromTheRoot() {
         r == QAccessible::ComboBox || r == QAccessible::SpinBox || r == QAccessible::MenuBar)
       QVERIFY2(!n.name.isEmpty(), qPrintable(QStringLiteral("role %1 without a name").arg(int(r))));
   }
+}
+
+// Tab and Shift+Tab go through the fields, the table as one stop (not from cell to cell), the
+// totals and the payable share, in both directions, with lines in the table or none.
+void TestOpisWindow::tabLeavesTheTableForTheTotals_data() {
+  QTest::addColumn<QString>("lines");
+  QTest::addRow("empty list") << QString();
+  QTest::addRow("two lines") << QStringLiteral("КТ315Б 10\nК10-17 2");
+}
+
+void TestOpisWindow::tabLeavesTheTableForTheTotals() {
+  QFETCH(QString, lines);
+  Opis o;
+  if (!lines.isEmpty()) o.W()->AddText(lines);
+  o.W()->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(o.W()));
+  QWidget* totals = o.W()->findChild<QWidget*>(QStringLiteral("Totals"));
+  QWidget* payable = o.W()->findChild<QWidget*>(QStringLiteral("Payable"));
+  const QList<QWidget*> forward = {o.NameField(), o.QuantityField(), o.Table(), totals, payable};
+  o.NameField()->setFocus();
+  for (qsizetype i = 1; i < forward.size(); ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), forward[i]);
+  }
+  for (qsizetype i = forward.size() - 2; i >= 0; --i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), forward[i]);
+  }
+}
+
+// A screen reader names the window as its frame shows it: the list's file name, the mark of
+// unsaved changes and the program.
+void TestOpisWindow::windowIsNamedAsItsTitle() {
+  Opis o;
+  QAccessibleInterface* window = QAccessible::queryAccessibleInterface(o.W());
+  QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Новая опись — Опись драгметаллов"));
+  o.W()->AddText(QStringLiteral("КТ315Б 10"));
+  QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Новая опись* — Опись драгметаллов"));
+  const QString path = QDir::current().filePath(QStringLiteral("коробка.opis"));
+  QVERIFY(o.W()->SaveListAs(path));
+  QCOMPARE(window->text(QAccessible::Name), QStringLiteral("коробка.opis — Опись драгметаллов"));
 }
 
 QTEST_MAIN(TestOpisWindow)

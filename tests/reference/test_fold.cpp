@@ -54,4 +54,47 @@ TEST(Fold, EveryByteKeepsTheLengthAndBytesBelowC0Stay) {
     }
 }
 
+struct FindCase {
+  const char* name;
+  friend void PrintTo(const FindCase& c, std::ostream* os) { *os << c.name; }
+  std::string key;
+  std::string text;
+  bool found;
+};
+
+class FoldedFind : public testing::TestWithParam<FindCase> {};
+
+TEST_P(FoldedFind, ComparesBothSidesFolded) {
+  EXPECT_EQ(FoldedSearch(GetParam().key).FoundIn(GetParam().text), GetParam().found);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reference, FoldedFind,
+    testing::Values(
+        FindCase{"LatinKeyCyrillicName", "KT315", "\xCA\xD2" "315\xC1", true},   // КТ315Б
+        FindCase{"CyrillicKeyLatinName", "\xEA\xF2" "3", " KT315 ", true},        // кт3
+        FindCase{"SmallCyrillicName", "\xCC\xCB\xD2", "\xEC\xEB\xF2-1", true},    // МЛТ in млт-1
+        FindCase{"LetterWithoutTwinIsNotLatin", "\xC3", "G", false},              // Г is no G
+        FindCase{"SmallLatinStaysSmall", "k50", "K50", false},
+        FindCase{"ShortIStays", "\xC9", "\xE9", false},                             // Й, й
+        FindCase{"OneByteKey", "5", "K50", true},
+        FindCase{"KeyLongerThanText", "K50-35", "K50", false},
+        FindCase{"EmptyKeyFindsNothing", "", "K50", false},
+        FindCase{"EmptyText", "K", "", false}),
+    [](const auto& row) { return row.param.name; });
+
+// Every length of text and every place in it, around the scan's 16-byte steps: the key is found
+// where it stands, in either alphabet, and not when one of its bytes is another letter.
+TEST(FoldedFind, EveryPlaceInTextsOfEveryLength) {
+  const FoldedSearch search("\xEA\xD2" "3");  // кТ3
+  for (std::size_t length = 3; length <= 70; ++length)
+    for (std::size_t at = 0; at + 3 <= length; ++at) {
+      std::string text(length, '|');
+      text.replace(at, 3, at % 2 ? "KT3" : "\xCA\xF2" "3");  // KT3, Кт3
+      EXPECT_TRUE(search.FoundIn(text)) << length << " " << at;
+      text[at + 1] = 'X';
+      EXPECT_FALSE(search.FoundIn(text)) << length << " " << at;
+    }
+}
+
 }  // namespace

@@ -83,13 +83,15 @@ TEST_P(Search, AppendsOnlyNamesContainingTheKey) {
 INSTANTIATE_TEST_SUITE_P(
     Loader, Search,
     testing::Values(
-        SearchCase{"LatinTwinsOnly", "K50", {" K50-6 ", " K50-35 "}, {"1", "1", "2"}},
+        // The name is compared folded like the key: either alphabet finds both spellings, in file order.
+        SearchCase{"LatinKeyFindsBothAlphabets", "K50", {" K50-6 ", " К50-10 "_cp, " K50-35 "}, {"1", "2", "3"}},
         SearchCase{"InsideTheName", "35", {" K50-35 "}, {"0", "0", "1"}},
         SearchCase{"DigitsFindCyrillicLookAlikeToo", "50-", {" K50-6 ", " К50-10 "_cp, " K50-35 "},
                    {"1", "2", "3"}},
-        SearchCase{"CyrillicKeyFindsOnlyCyrillicName", "К50"_cp, {" К50-10 "_cp}, {"0", "1", "1"}},
+        SearchCase{"CyrillicKeyFindsBothAlphabets", "К50"_cp, {" K50-6 ", " К50-10 "_cp, " K50-35 "}, {"1", "2", "3"}},
+        SearchCase{"CyrillicOnlyInTheName", "К50-1"_cp, {" К50-10 "_cp}, {"0", "1", "1"}},
         SearchCase{"NoMatch", "XYZ", {}, {"0", "0", "0"}},
-        SearchCase{"CaseSensitive", "k50", {}, {"0", "0", "0"}},
+        SearchCase{"SmallLatinIsNotMadeCapital", "k50", {}, {"0", "0", "0"}},
         SearchCase{"EmptyKeyMatchesNothing", "", {}, {"0", "0", "0"}},
         SearchCase{"OnlyTheNameFieldIsSearched", "1,5", {}, {"0", "0", "0"}}),
     [](const auto& row) { return row.param.name; });

@@ -42,6 +42,8 @@ TEST_P(Codes, OneFindingPerFault) {
   for (const tally::Finding& f : tally::Check("данные")) {
     EXPECT_EQ(f.File, file);
     EXPECT_FALSE(f.Message.empty());
+    // Only the notes are for information: they leave a check's exit status alone.
+    EXPECT_EQ(f.Note, f.Code == "lookalike" || f.Code == "utf8") << f.Code;
     got.emplace_back(f.Line, f.Code);
   }
   EXPECT_EQ(got, GetParam().expected);
@@ -146,10 +148,13 @@ TEST(Checker, MissingFolderIsEveryFileMissing) {
   for (const auto& f : findings) EXPECT_EQ(f.Code, "missing-file");
 }
 
-// The shipped sample: its Cyrillic look-alike rows are there on purpose to show the window's search.
-TEST(Checker, SampleDataHasOnlyLookalikes) {
-  for (const tally::Finding& f : tally::Check(std::string(DRAGMET_SOURCE_DIR) + "/sample/данные"))
+// The shipped sample: its Cyrillic look-alike rows are there on purpose to show the window's search;
+// they are notes only, so the sample passes its own check.
+TEST(Checker, SampleDataHasOnlyLookalikeNotes) {
+  for (const tally::Finding& f : tally::Check(std::string(DRAGMET_SOURCE_DIR) + "/sample/данные")) {
     EXPECT_EQ(f.Code, "lookalike") << f.File << ":" << f.Line << " " << f.Message;
+    EXPECT_TRUE(f.Note) << f.File << ":" << f.Line;
+  }
 }
 
 }  // namespace

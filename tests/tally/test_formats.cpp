@@ -200,7 +200,7 @@ TEST(Formats, FindingsAsLinesAndJson) {
   EXPECT_EQ(tally::FormatFindings(tally::CheckFormat::Text, findings),
             "д/Резисторы.txt: no-data: нет строк\nд/Резисторы.txt:7: number: золото: «x»\n");
   const auto j = nlohmann::json::parse(tally::FormatFindings(tally::CheckFormat::Json, findings));
-  EXPECT_EQ(j[1], (nlohmann::json{{"file", "д/Резисторы.txt"}, {"line", 7}, {"code", "number"}, {"message", "золото: «x»"}}));
+  EXPECT_EQ(j[1], (nlohmann::json{{"file", "д/Резисторы.txt"}, {"line", 7}, {"code", "number"}, {"message", "золото: «x»"}, {"note", false}}));
   EXPECT_EQ(tally::FormatFindings(tally::CheckFormat::Json, {}), "[]\n");
 }
 

@@ -119,7 +119,9 @@ class TestStringGrid : public QObject {
     const QPoint before = header->mapTo(view, QPoint(0, 0));
     // Right after the handler, with no event processed, the scroll range already has the rows.
     view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
-    QCOMPARE(view->rowAt(view->viewport()->height() - 2), 998);
+    // The last row is in view, whole, and the rows shown start at the top edge (whole rows).
+    QVERIFY(view->viewport()->rect().contains(view->visualRect(f.model()->index(998, 0))));
+    QCOMPARE(view->rowViewportPosition(view->rowAt(0)), 0);
     QVERIFY(header->isVisible());
     QCOMPARE(header->mapTo(view, QPoint(0, 0)), before);
     QCOMPARE(f.shown(3, 0), QString("Столбец 3"));
@@ -214,6 +216,40 @@ class TestStringGrid : public QObject {
     }
     QCOMPARE(cols->height(), 24);
     QCOMPARE(f.grid->DefaultRowHeight(), 24);
+  }
+
+  // Ctrl+End and Ctrl+Home scroll by whole rows and columns, as the classic grid does: the first
+  // row and column shown start at the view's edge, none cut, and the last cell is in view.
+  void ctrlEndScrollsWholeRowsAndColumns_data() {
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QList<int>>("widths");
+    QTest::addRow("design widths") << 200 << QList<int>{40, 77, 204, 64, 64, 64, 64, 64, 64, 64};
+    QTest::addRow("wide columns") << 50 << QList<int>{150, 333, 204, 97, 161, 120, 140, 99, 180, 201};
+  }
+  void ctrlEndScrollsWholeRowsAndColumns() {
+    QFETCH(int, rows);
+    QFETCH(QList<int>, widths);
+    Fixture f;
+    InHandler([&] {
+      f.grid->RowCount = rows + 1;
+      for (int c = 0; c < 10; ++c) f.grid->ColWidths[c] = widths[c];
+      f.grid->Cells[0][1] = "x";
+    });
+    QTableView* v = f.grid->View();
+    v->setCurrentIndex(v->model()->index(0, 0));  // as when the focus came in
+    QTest::keyClick(v, Qt::Key_End, Qt::ControlModifier);
+    const QModelIndex last = v->currentIndex();
+    QCOMPARE(last.row(), rows - 1);
+    QCOMPARE(last.column(), 9);
+    const QRect cell = v->visualRect(last);
+    QVERIFY(v->viewport()->rect().contains(cell));
+    const int top = v->rowAt(0), left = v->columnAt(0);
+    QCOMPARE(v->rowViewportPosition(top), 0);
+    QCOMPARE(v->columnViewportPosition(left), 0);
+    QTest::keyClick(v, Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(v->rowAt(0), 0);
+    QCOMPARE(v->columnAt(0), 0);
+    QCOMPARE(v->columnViewportPosition(0), 0);
   }
 
   void draggingAColumnEdgeResizesIt() {

@@ -74,6 +74,7 @@ class TestAccessibility : public QObject {
     QAccessibleInterface* strip = TabList();
     QVERIFY(strip);
     QCOMPARE(strip->text(QAccessible::Name), QString("Выбери группу радиоэлементов"));
+    QCOMPARE(strip->text(QAccessible::Description), QString());  // the hint names it: not said twice
     QCOMPARE(int(Tabs().size()), 9);
     QCOMPARE(TabNames().first(), QString("начало"));
     QCOMPARE(TabNames().at(4), QString("СВЧ изделия"));
@@ -126,11 +127,13 @@ class TestAccessibility : public QObject {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("control");
     QTest::addColumn<QString>("description");
-    QTest::addRow("search field") << int(QAccessible::EditableText) << "Поиск" << QByteArray("Edit1") << "Введи наименование";
+    // The search field says which group it searches.
+    QTest::addRow("search field") << int(QAccessible::EditableText) << "Поиск" << QByteArray("Edit1")
+                                  << "Введи наименование — конденсаторы";
     QTest::addRow("overview button") << int(QAccessible::Button) << "Обзор" << QByteArray("BitBtn1") << "Вывод всего списка";
     QTest::addRow("exit button") << int(QAccessible::Button) << "Выход" << QByteArray("BitBtn2") << "Выход из программы";
     QTest::addRow("table") << int(QAccessible::Table) << "Содержание драгметаллов в мг на единицу"
-                           << QByteArray("StringGrid1") << "Содержание драгметаллов в мг на единицу";
+                           << QByteArray("StringGrid1") << "";  // named by the hint, not described by it again
   }
   void controlsAreNamed() {
     QFETCH(int, role);
@@ -143,6 +146,17 @@ class TestAccessibility : public QObject {
     QVERIFY(iface);
     QCOMPARE(iface->object(), Program::Find(control.constData()));
     QCOMPARE(iface->text(QAccessible::Description), description);
+  }
+
+  // The search field's description follows the tab chosen, by click or by Ctrl+Tab.
+  void searchFieldNamesTheGroupItSearches() {
+    Program p;
+    QAccessibleInterface* field = QAccessible::queryAccessibleInterface(Program::Find("Edit1"));
+    Program::ClickTab(3);
+    QCOMPARE(field->text(QAccessible::Description), QString("Введи наименование — полупроводниковые приборы"));
+    QTest::keyClick(Program::Find("Edit1"), Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(Form1->TabControl1->TabIndex(), 4);
+    QCOMPARE(field->text(QAccessible::Description), QString("Введи наименование — СВЧ изделия"));
   }
 
   void pictureInTheStartView() {
@@ -163,11 +177,27 @@ class TestAccessibility : public QObject {
     QVERIFY(Program::Find("Label1")->accessibleName().isEmpty());
   }
 
+  // The strip is the status bar, named by what its two labels read together.
+  void statusStripIsAStatusBarNamedByItsLabels() {
+    Program p;
+    Program::WriteGroup("конденсаторы.txt", {"|1||K50-6|1||||||", "|2||K50-35|1||||||"});
+    Program::ClickTab(1);
+    QAccessibleInterface* strip = QAccessible::queryAccessibleInterface(Program::Find("ToolBar1"));
+    QCOMPARE(strip->role(), QAccessible::StatusBar);
+    QCOMPARE(strip->text(QAccessible::Name), QString());
+    Program::TypeSearch("K50");
+    QCOMPARE(strip->text(QAccessible::Name), QString("Найдено--2"));
+    Program::ClickOverview();
+    QCOMPARE(strip->text(QAccessible::Name), QString("Всего имеется--2"));
+    QCOMPARE(Find(QAccessible::StatusBar), strip);
+  }
+
   void tableExposesHeadersAndCells() {
     Program p;
-    Program::WriteGroup("конденсаторы.txt", {"|1||K50-6|0|1,5|||||", "|2||K50-35|0|0,7|||||"});
+    Program::WriteGroup("конденсаторы.txt", {"| 1 | | K50-6  | 0 | 1,5 | | | | | ", "| 2 | | K50-35 | 0 | 0,7 | | | | | "});
     Program::ClickTab(1);
     Program::ClickOverview();
+    QCOMPARE(Program::Cell(2, 2), QString(" K50-35 "));  // shown with the file's padding
     QAccessibleInterface* grid = Find(QAccessible::Table);
     QVERIFY(grid);
     QAccessibleTableInterface* table = grid->tableInterface();
@@ -175,8 +205,19 @@ class TestAccessibility : public QObject {
     QCOMPARE(table->columnCount(), 10);
     QCOMPARE(table->rowCount(), 2);
     QCOMPARE(table->columnDescription(2), QString("Наименование"));
+    // Read without the padding; each cell's row header is the row's name, heard from any column.
     QCOMPARE(table->cellAt(1, 2)->text(QAccessible::Name), QString("K50-35"));
     QCOMPARE(table->cellAt(0, 4)->text(QAccessible::Name), QString("1,5"));
+    const auto headers = table->cellAt(1, 9)->tableCellInterface()->rowHeaderCells();
+    const QStringList names = [&] {
+      QStringList n;
+      for (QAccessibleInterface* h : headers) n << h->text(QAccessible::Name);
+      return n;
+    }();
+    // Made for the caller: handed to the cache, which frees them.
+    for (QAccessibleInterface* h : headers) QAccessible::deleteAccessibleInterface(QAccessible::registerAccessibleInterface(h));
+    QCOMPARE(names, QStringList{"K50-35"});
+    QCOMPARE(table->rowDescription(0), QString("K50-6"));
   }
 
   void errorBoxIsAnAlert() {

@@ -158,7 +158,8 @@ class TestCommands : public QObject {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("names");
     QTest::addColumn<QString>("count");
-    QTest::addRow("cyrillic look-alikes find latin twins") << "к50" << "K50-6, K50-35" << "2";
+    QTest::addRow("cyrillic look-alikes find both spellings") << "к50" << "K50-6, К50-10, K50-35" << "3";
+    QTest::addRow("latin letters find the cyrillic spelling too") << "k50-1" << "К50-10" << "1";
     QTest::addRow("digits only find both spellings") << "50-" << "K50-6, К50-10, K50-35" << "3";
     QTest::addRow("match inside the name") << "35" << "K50-35" << "1";
     QTest::addRow("latin letters") << "km" << "KM-5" << "1";
@@ -178,6 +179,39 @@ class TestCommands : public QObject {
     QCOMPARE(Program::FocusName(), QString("Edit1"));
     QCOMPARE(Utf(Form1->Edit1->Text()), typed.toUpper());  // the field keeps what was typed
     QVERIFY(!ShowAll);
+  }
+
+  // A user's own file, not written the classic way: names in Cyrillic, in Latin, mixed, in small
+  // letters. The same part is found in either alphabet, in file order, and nothing else is.
+  void searchFindsNamesInEitherAlphabet_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("names");
+    QTest::addColumn<QString>("count");
+    QTest::addRow("cyrillic typed, cyrillic and mixed names") << "млт" << "МЛТ-0,25, MЛT-0,5, млт-1" << "3";
+    QTest::addRow("latin typed") << "mлt-0,2" << "МЛТ-0,25" << "1";
+    QTest::addRow("both spellings of one part") << "кт315б" << "KT315Б, КТ315Б" << "2";
+    QTest::addRow("latin typed finds the cyrillic spelling") << "kt315" << "KT315Б, КТ315Б" << "2";
+    QTest::addRow("a letter with no twin stays itself") << "315г" << "" << "0";
+  }
+  void searchFindsNamesInEitherAlphabet() {
+    QFETCH(QString, typed);
+    QFETCH(QString, names);
+    QFETCH(QString, count);
+    Program p;
+    Program::WriteGroup("Резисторы.txt", {
+        "Резисторы, мои",
+        " | 1 | | МЛТ-0,25 | 0 | 0,1 | | | | | ",
+        " | 2 | | KT315Б   | 0,0042 | | | | | | ",
+        " | 3 | | MЛT-0,5  | 0 | 0,2 | | | | | ",
+        " | 4 | | КТ315Б   | 0,0042 | | | | | | ",
+        " | 5 | | млт-1    | 0 | 0,3 | | | | | ",
+    });
+    Program::ClickTab(2);
+    Program::TypeSearch(typed);
+    QCOMPARE(Program::NameColumn(), names);
+    QCOMPARE(Program::Label("Label1"), QString("Найдено--"));
+    QCOMPARE(Program::Label("Label2"), count);
+    QCOMPARE(Utf(Form1->Edit1->Text()), typed.toUpper());
   }
 
   void enterOnAnEmptyField() {
@@ -212,8 +246,8 @@ class TestCommands : public QObject {
     QCOMPARE(Program::Lamp(), clRed);
     QCOMPARE(Program::ShownRowCount(), 1);
     Program::ReleaseKey(edit, Qt::Key_Return, "\r");
-    QCOMPARE(Program::NameColumn(), QString("K50-6, K50-35"));
-    QCOMPARE(Program::Label("Label2"), QString("2"));
+    QCOMPARE(Program::NameColumn(), QString("K50-6, К50-10, K50-35"));
+    QCOMPARE(Program::Label("Label2"), QString("3"));
   }
 
   void missingFileShowsTheErrorBox_data() {

@@ -166,8 +166,8 @@ class TestDesktop : public QObject {
     QCOMPARE(Program::Cell(9, 3), QString(" №5"));
     QCOMPARE(Program::Label("Label2"), QString("3"));
 
-    Program::TypeSearch("млт");  // folds to Latin M, Cyrillic Л, Latin T, as the files spell it
-    QCOMPARE(Program::NameColumn(), QString("MЛT-2"));
+    Program::TypeSearch("млт");  // the Cyrillic name and the one spelt the classic way, MЛT
+    QCOMPARE(Program::NameColumn(), QString("МЛТ-0,125, MЛT-2"));
     Form1->Edit1->Text = AnsiString();
     Program::TypeSearch("ёжз");
     QCOMPARE(Program::NameColumn(), QString("АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ-1"));

@@ -37,3 +37,22 @@ bool Onlooker::Uniform(unsigned long window, QSize size, QRgb colour, QString* w
   XDestroyImage(img);
   return ok;
 }
+
+void Onlooker::WatchSizes(unsigned long window) const {
+  XSelectInput(c_->dpy, Window(window), StructureNotifyMask);
+  XSync(c_->dpy, False);
+}
+
+QList<QSize> Onlooker::SizesSeen() const {
+  QList<QSize> sizes;
+  XSync(c_->dpy, False);
+  while (XPending(c_->dpy)) {
+    XEvent e;
+    XNextEvent(c_->dpy, &e);
+    // The window manager's own notices (send_event) tell positions; the server's tell sizes.
+    if (e.type != ConfigureNotify || e.xconfigure.send_event) continue;
+    const QSize s(e.xconfigure.width, e.xconfigure.height);
+    if (sizes.isEmpty() || sizes.last() != s) sizes << s;
+  }
+  return sizes;
+}

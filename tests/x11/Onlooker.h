@@ -1,6 +1,7 @@
 #pragma once
 // The display as another program sees it: a second X connection, apart from Qt's.
 #include <QRgb>
+#include <QList>
 #include <QSize>
 #include <QString>
 #include <memory>
@@ -13,6 +14,10 @@ class Onlooker {
   // True when every pixel of the window's top-left `size` that lies on the window now is `colour`;
   // otherwise *why names the first one that is not.
   bool Uniform(unsigned long window, QSize size, QRgb colour, QString* why) const;
+  // From now on, notes every size the server gives the window (its ConfigureNotify events).
+  void WatchSizes(unsigned long window) const;
+  // The sizes noted so far, in order, each once when it changed.
+  QList<QSize> SizesSeen() const;
 
  private:
   struct Connection;

@@ -169,6 +169,7 @@ int main(int argc, char** argv) {
   AtspiEventListener* listener = atspi_event_listener_new_simple(&OnEvent, nullptr);
   atspi_event_listener_register(listener, "object:property-change:accessible-name", nullptr);
   atspi_event_listener_register(listener, "object:state-changed:selected", nullptr);
+  atspi_event_listener_register(listener, "object:state-changed:showing", nullptr);
 
   // The program on the desktop, by its process.
   Obj app;
@@ -269,6 +270,56 @@ int main(int argc, char** argv) {
     CheckEq(status[0], want[0], "status text");
     CheckEq(status[1], want[1], "count");
   }
+  // The strip is the status bar, named by its two labels, and the result was announced: a
+  // notification in it showed, as a reader speaks it.
+  const Obj statusBar = window ? FindFirst(window, ATSPI_ROLE_STATUS_BAR, "Найдено--2") : Obj();
+  Check(bool(statusBar), "a status bar named «Найдено--2»");
+  Check(RunUntil([] { return Heard("object:state-changed:showing", ATSPI_ROLE_NOTIFICATION, "Найдено--2", 1); }, 10),
+        "the result shown as a notification");
+
+  // Word by word, as a screen reader moves: every offset of the text, the end included, answers
+  // at once (Qt 6.4's own line edit and label never answered a word at the end). The field holds
+  // «МЛТ», the caption reads «Поиск».
+  if (field) {
+    AtspiEditableText* edit = atspi_accessible_get_editable_text_iface(field.p);
+    Check(edit && atspi_editable_text_set_text_contents(edit, "МЛТ", nullptr), "«МЛТ» written into the field");
+    if (edit) g_object_unref(edit);
+  }
+  struct WordCase {
+    const char* what;
+    Obj object;
+    int offset;
+    AtspiTextBoundaryType boundary;
+    const char* want;
+  };
+  const Obj searchCaption = tabList ? FindFirst(tabList, ATSPI_ROLE_LABEL, "Поиск") : Obj();
+  const WordCase words[] = {
+      {"field, word at 0", field, 0, ATSPI_TEXT_BOUNDARY_WORD_START, "МЛТ"},
+      {"field, word at 2", field, 2, ATSPI_TEXT_BOUNDARY_WORD_START, "МЛТ"},
+      {"field, word at the end", field, 3, ATSPI_TEXT_BOUNDARY_WORD_START, ""},
+      {"field, word end at the end", field, 3, ATSPI_TEXT_BOUNDARY_WORD_END, ""},
+      {"field, sentence at the end", field, 3, ATSPI_TEXT_BOUNDARY_SENTENCE_START, ""},
+      {"field, character at 1", field, 1, ATSPI_TEXT_BOUNDARY_CHAR, "Л"},
+      {"field, line at the end", field, 3, ATSPI_TEXT_BOUNDARY_LINE_START, "МЛТ"},
+      {"caption, word at the end", searchCaption, 5, ATSPI_TEXT_BOUNDARY_WORD_START, ""},
+      {"caption, word at 1", searchCaption, 1, ATSPI_TEXT_BOUNDARY_WORD_START, "Поиск"},
+  };
+  atspi_set_timeout(3000, 3000);  // a hang shows as an error, not as a wait of its own
+  for (const WordCase& c : words) {
+    AtspiText* text = c.object ? atspi_accessible_get_text_iface(c.object.p) : nullptr;
+    if (!text) {
+      Check(false, std::string(c.what) + ": a text interface");
+      continue;
+    }
+    GError* error = nullptr;
+    AtspiTextRange* range = atspi_text_get_text_at_offset(text, c.offset, c.boundary, &error);
+    Check(!error, std::string(c.what) + ": answered" + (error ? std::string(": ") + error->message : ""));
+    if (range) CheckEq(range->content ? range->content : "", c.want, c.what);
+    if (error) g_error_free(error);
+    if (range) g_boxed_free(ATSPI_TYPE_TEXT_RANGE, range);
+    g_object_unref(text);
+  }
+
   if (table) {
     Check(atspi_table_get_n_rows(table, nullptr) == 2, "two rows found");
     CheckEq(Name(Obj(atspi_table_get_accessible_at(table, 1, 2, nullptr))), "K50-35", "cell (row 1, column 2)");
@@ -281,6 +332,7 @@ int main(int argc, char** argv) {
   waitpid(pid, &status_, 0);
   atspi_event_listener_deregister(listener, "object:property-change:accessible-name", nullptr);
   atspi_event_listener_deregister(listener, "object:state-changed:selected", nullptr);
+  atspi_event_listener_deregister(listener, "object:state-changed:showing", nullptr);
   g_object_unref(listener);
   std::filesystem::remove_all(data);
   std::printf("%d failure(s)\n", failures);

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <functional>
 #include <memory>
 
 #include "Program.h"
@@ -27,6 +28,28 @@ bool Run(const QString& program, const QStringList& args) {
 // The window manager has framed the window: its frame is known and its position settled.
 bool Framed(QWidget* w) {
   return QTest::qWaitFor([w] { return w->windowHandle() && !w->windowHandle()->frameMargins().isNull(); }, 5000);
+}
+
+// Starts the program as main.cpp does, and once its window is on the screen (and has settled)
+// runs `watch` and clicks the exit button; returns when the program has ended, false when the
+// click never came or the program did not end within 20 seconds.
+bool ExitWatched(const std::function<void(QWidget*)>& watch) {
+  ScopedApplication program;
+  Application->Initialize();
+  Application->CreateForm(Form1);
+  bool clicked = false;
+  QTimer::singleShot(0, [&] {
+    QWidget* w = Form1->Widget();
+    if (!QTest::qWaitForWindowExposed(w)) return;
+    QTest::qWait(200);  // the window manager's first paints are done
+    watch(w);
+    clicked = true;
+    QTest::mouseClick(Program::Find("BitBtn2"), Qt::LeftButton);
+  });
+  QTimer::singleShot(20000, [] { QCoreApplication::exit(1); });
+  Application->Run();
+  Form1 = nullptr;
+  return clicked;
 }
 
 }  // namespace
@@ -56,9 +79,6 @@ class TestDesktop : public QObject {
   void exitShowsTheEmptyWindowAtEveryStep() {
     Onlooker screen;
     QVERIFY(screen.Open());
-    ScopedApplication program;
-    Application->Initialize();
-    Application->CreateForm(Form1);
     struct Watch : QObject {
       const Onlooker* screen = nullptr;
       WId window = 0;
@@ -79,11 +99,7 @@ class TestDesktop : public QObject {
         return false;
       }
     } watch;
-    bool clicked = false;
-    QTimer::singleShot(0, [&] {
-      QWidget* w = Form1->Widget();
-      if (!QTest::qWaitForWindowExposed(w)) return;
-      QTest::qWait(200);  // the window manager's first paints are done
+    QVERIFY(ExitWatched([&](QWidget* w) {
       watch.screen = &screen;
       watch.window = w->winId();
       watch.background = w->palette().color(QPalette::Window).rgb();
@@ -94,16 +110,40 @@ class TestDesktop : public QObject {
         exit(sender);
       };
       QTimer::singleShot(0, [&] { watch.timerRan = true; });
-      clicked = true;
-      QTest::mouseClick(Program::Find("BitBtn2"), Qt::LeftButton);
-    });
-    QTimer::singleShot(20000, [] { QCoreApplication::exit(1); });
-    Application->Run();
-    Form1 = nullptr;
-    QVERIFY(clicked);
+    }));
     QVERIFY2(watch.frames >= 98, qPrintable(QString::number(watch.frames)));
     QCOMPARE(watch.timerFrames, 0);
     QVERIFY2(watch.faults.isEmpty(), qPrintable(QString("%1 of %2 frames: ").arg(watch.faults.size()).arg(watch.frames) + watch.faults.mid(0, 6).join("; ")));
+  }
+
+  // Under a window manager, which applies each size when it gets to it, the shrinking is still
+  // seen to its end: every step's size reaches the screen before the next, down to the last.
+  void exitShrinksToItsEndUnderAWindowManager() {
+    Onlooker screen;
+    QVERIFY(screen.Open());
+    bool framed = false;
+    QVERIFY(ExitWatched([&](QWidget* w) {
+      framed = Framed(w);
+      screen.WatchSizes(w->winId());
+    }));
+    QVERIFY(framed);
+    QList<QSize> seen = screen.SizesSeen();
+    QVERIFY(!seen.isEmpty());
+    seen.prepend(QSize(690, 490));  // the design's size, which the first step sets again
+    QCOMPARE(seen.last(), QSize(205, 5));
+    // Each size 5 pixels less in height, then in width, than the one before, none left out: from
+    // the design's 690 x 490 that is 97 of each.
+    QStringList odd;
+    int heights = 0, widths = 0;
+    for (int i = 1; i < seen.size(); ++i) {
+      const QSize d = seen[i - 1] - seen[i];
+      if (d == QSize(0, 5)) ++heights;
+      else if (d == QSize(5, 0)) ++widths;
+      else odd << QString("%1 x %2").arg(seen[i].width()).arg(seen[i].height());
+    }
+    QVERIFY2(odd.isEmpty(), qPrintable("sizes skipped before " + odd.join(", ")));
+    QCOMPARE(heights, 97);
+    QCOMPARE(widths, 97);
   }
 
   // The box's title fits beside the frame's buttons; the box shows the program's icon.

@@ -9,7 +9,8 @@ namespace vcl::qt {
 namespace {
 
 QString CellText(const QAbstractItemModel& model, int row, int col) {
-  QString text = model.data(model.index(row, col), Qt::DisplayRole).toString();
+  // As a screen reader hears it: without the padding, and a tab would start a new cell.
+  QString text = model.data(model.index(row, col), Qt::AccessibleTextRole).toString();
   text.replace(QLatin1Char('\t'), QLatin1Char(' '));
   return text.trimmed();
 }

@@ -8,6 +8,8 @@ namespace vcl::qt {
 
 GridModel::GridModel(QObject* parent) : QAbstractTableModel(parent) {}
 
+void GridModel::setRowNameColumn(int col) { rowNameCol_ = col; }
+
 void GridModel::setGridColCount(int count) {
   cols_ = std::max(count, 0);
 }
@@ -95,6 +97,11 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
       const auto text = store_.cell(index.column(), index.row() + 1);
       return text.empty() ? QVariant() : QVariant(vcl::qt::ToQString(text));
     }
+    case Qt::AccessibleTextRole: {
+      // A screen reader hears the text shown, without the padding the data files put around it.
+      const auto text = store_.cell(index.column(), index.row() + 1);
+      return vcl::qt::ToQString(text).trimmed();
+    }
     case Qt::TextAlignmentRole:
       return int(Qt::AlignLeft | Qt::AlignVCenter);
     default:
@@ -104,7 +111,9 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
 
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (role != Qt::DisplayRole) return {};
-  if (orientation == Qt::Vertical) return section + 1;
+  // The hidden row header names the row to a screen reader, so a cell is heard with its row's name.
+  if (orientation == Qt::Vertical)
+    return rowNameCol_ >= 0 ? QVariant(vcl::qt::ToQString(store_.cell(rowNameCol_, section + 1)).trimmed()) : QVariant(section + 1);
   const auto text = store_.cell(section, 0);
   return text.empty() ? QVariant() : QVariant(vcl::qt::ToQString(text));
 }

@@ -25,6 +25,8 @@ class GridModel final : public QAbstractTableModel {
   void setCell(int col, int row, std::string_view text);
   void setRowText(int row, std::string_view text, char separator);
   const rtl::CellStore& store() const { return store_; }
+  // The column whose text names a row to screen readers (its row header); -1 for the row number.
+  void setRowNameColumn(int col);
 
   // Tells the views what changed since the last call: one insert or remove for the net row count
   // change, one dataChanged for the rows rewritten or recreated above the old count.
@@ -49,6 +51,7 @@ class GridModel final : public QAbstractTableModel {
   int dirtyFirst_ = INT32_MAX;
   int dirtyLast_ = -1;
   bool headerDirty_ = false;
+  int rowNameCol_ = -1;
 };
 
 }  // namespace vcl::qt

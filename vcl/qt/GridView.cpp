@@ -1,12 +1,15 @@
 #include "vcl/qt/GridView.h"
 
 #include "vcl/qt/GridCopy.h"
+#include "a11y/Accessibility.h"
 #include "vcl/qt/GridModel.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <algorithm>
 #include <vector>
 
@@ -41,9 +44,12 @@ GridView::GridView(GridModel* model, QWidget* parent) : QTableView(parent), mode
   setTextElideMode(Qt::ElideNone);  // the classic grid clips long texts at the cell edge
   setCornerButtonEnabled(false);
   setTabKeyNavigation(false);       // Tab leaves the grid for the next control
+  setVerticalScrollMode(ScrollPerItem);  // the classic grid scrolls by whole rows and columns
+  setHorizontalScrollMode(ScrollPerItem);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setRowHeight(24);
+  a11y::SayCurrentCellOnFocus(this);
 }
 
 void GridView::setRowHeight(int pixels) {
@@ -89,6 +95,48 @@ void GridView::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QTableView::keyPressEvent(event);
+}
+
+}  // namespace vcl::qt
+
+namespace vcl::qt {
+
+void GridView::scrollContentsBy(int dx, int dy) {
+  QTableView::scrollContentsBy(dx, dy);
+  bool moved = false;
+  for (auto [bar, header] : {std::pair{verticalScrollBar(), verticalHeader()}, std::pair{horizontalScrollBar(), horizontalHeader()}}) {
+    if (bar->maximum() <= 0 || bar->value() != bar->maximum()) continue;
+    const int first = header->sectionPosition(header->logicalIndex(bar->value()));
+    if (header->offset() == first) continue;
+    header->setOffset(first);
+    moved = true;
+  }
+  if (moved) viewport()->update();
+}
+
+void GridView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  if (QAccessible::isActive() && current.isValid()) {
+    QAccessibleEvent event(this, QAccessible::Focus);
+    event.setChild(a11y::CellChild(this, current.row(), current.column()));
+    QAccessible::updateAccessibility(&event);
+  }
+  QAbstractItemView::currentChanged(current, previous);  // QTableView's would add an event of its own
+}
+
+void GridView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
+  if (QAccessible::isActive()) {
+    // The first cell of each change only, as Qt does: a selection may span a million rows.
+    const auto tell = [this](const QItemSelection& cells, QAccessible::Event type) {
+      if (cells.isEmpty()) return;
+      const QModelIndex first = cells.first().topLeft();
+      QAccessibleEvent event(this, type);
+      event.setChild(a11y::CellChild(this, first.row(), first.column()));
+      QAccessible::updateAccessibility(&event);
+    };
+    tell(selected, QAccessible::SelectionAdd);
+    tell(deselected, QAccessible::SelectionRemove);
+  }
+  QAbstractItemView::selectionChanged(selected, deselected);
 }
 
 }  // namespace vcl::qt

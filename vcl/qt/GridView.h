@@ -30,6 +30,13 @@ class GridView final : public QTableView {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  // Scrolled to the end, Qt aligns the last row and column with the far edges and cuts the first
+  // ones shown; the classic grid shows whole rows and columns from the top-left edge.
+  void scrollContentsBy(int dx, int dy) override;
+  // Screen readers are told of the current and selected cells by their place in the accessible
+  // table, which counts the hidden row header too (QTableView's own events leave it out).
+  void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+  void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
 
  private:
   GridModel* model_;

@@ -1,5 +1,6 @@
 #include "vcl/qt/TabStrip.h"
 #include "vcl/qt/TabStripAccessible.h"
+#include "a11y/Accessibility.h"
 
 #include <algorithm>
 #include <utility>
@@ -40,6 +41,11 @@ TabStrip::TabStrip(QWidget* parent) : QWidget(parent) {
       focus.setChild(index);
       QAccessible::updateAccessibility(&focus);
     }
+  });
+  // The tab chosen is said once the change has done its work (a handler may move the focus or
+  // rename the tab): the focus may be anywhere by then, so it is announced.
+  connect(this, &TabStrip::userSelected, this, [this] {
+    QMetaObject::invokeMethod(this, [this] { a11y::Announce(this, tabText(current_)); }, Qt::QueuedConnection);
   });
   // Ctrl+Tab works from any control inside the strip. A shortcut, since the children's key
   // presses are not passed on to their parents.

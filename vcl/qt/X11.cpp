@@ -1,7 +1,9 @@
 #include "vcl/qt/X11.h"
 
 #include <QGuiApplication>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <xcb/xcb.h>
 // The XKB header names a member "explicit", which C++ reserves.
 #define explicit xkb_explicit
@@ -39,6 +41,20 @@ bool DetectableAutoRepeat() { return detectable; }
 
 void SyncDisplay() {
   if (xcb_connection_t* c = Connection()) free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
+bool WaitForWindowSize(unsigned long window, int width, int height, int boundMs) {
+  xcb_connection_t* c = Connection();
+  if (!c || !window) return true;  // nothing to wait for
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
+  for (;;) {
+    xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, xcb_window_t(window)), nullptr);
+    const bool there = g && g->width == width && g->height == height;
+    free(g);
+    if (there) return true;
+    if (!g || std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 }
 
 }  // namespace vcl::qt

@@ -10,5 +10,9 @@ bool EnableDetectableAutoRepeat();
 bool DetectableAutoRepeat();
 // Sends the requests queued so far (a repaint's image) and waits until the server has done them.
 void SyncDisplay();
+// Waits until the X window `window` has the size width x height, asking the server, for at most
+// `boundMs` milliseconds; handles no event meanwhile. A window manager applies a size the program
+// asks for when it gets to it. False when the bound ran out; true at once without an X display.
+bool WaitForWindowSize(unsigned long window, int width, int height, int boundMs);
 
 }  // namespace vcl::qt
