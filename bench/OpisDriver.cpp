@@ -14,13 +14,14 @@
 #include <QApplication>
 #include <QCompleter>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMimeData>
-#include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 #include <unistd.h>
 
 #include <algorithm>
@@ -104,13 +105,19 @@ double Until(long long t0, F&& done, const char* what) {
   return ms;
 }
 
-// A key as typing gives it: QTest's key names know ASCII only, so a Cyrillic key is its text.
+// A key press and release as typing gives them; a Cyrillic key is its text with no Latin key code.
+// (Qt Test is not linked: its library would be one more to map at the start-up measured.)
+void Key(QWidget* w, int key, const QString& text = {}) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+  QApplication::sendEvent(w, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+  QApplication::sendEvent(w, &release);
+}
+
 void Key(QWidget* w, QChar ch) {
   const char16_t u = ch.toUpper().unicode();
-  Qt::Key key = Qt::Key_unknown;
-  if ((u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == ' ' || u == '-') key = Qt::Key(u);
-  QTest::sendKeyEvent(QTest::Press, w, key, QString(ch), Qt::NoModifier);
-  QTest::sendKeyEvent(QTest::Release, w, key, QString(ch), Qt::NoModifier);
+  const bool latin = (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == ' ' || u == '-';
+  Key(w, latin ? int(u) : int(Qt::Key_unknown), QString(ch));
 }
 
 int ShownSuggestions(QLineEdit* name) {
@@ -147,7 +154,7 @@ void Keys(QMainWindow* window, int runs) {
     ms.push_back(Until(t0, [] { return watch->popupPaints > 0; }, "no suggestions were painted after the key"));
     shown = ShownSuggestions(name);
     if (name->text() != typed) Warn("the field does not hold the typed text");
-    QTest::keyClick(name, Qt::Key_Backspace);
+    Key(name, Qt::Key_Backspace);
     Settle();
   }
   std::sort(ms.begin(), ms.end());
@@ -179,7 +186,8 @@ void Open(QMainWindow* window) {
 
 void Drive() {
   QMainWindow* window = MainWindow();
-  if (!QTest::qWaitForWindowExposed(window)) Warn("the window was not exposed");
+  Until(bench::MonotonicNs(), [window] { return window->windowHandle() && window->windowHandle()->isExposed(); },
+        "the window was not exposed");
   QApplication::setActiveWindow(window);
   Settle();
   std::printf("idle_rss_kb=%ld\nidle_hwm_kb=%ld\n", bench::RssKb(), bench::PeakRssKb());

@@ -48,6 +48,15 @@ double PairedMedian(const Series& a, const Series& b) {
   return r.Median();
 }
 
+// A label padded to a width in characters (UTF-8: a Cyrillic letter is two bytes, one column).
+std::string Padded(const char* utf8, std::size_t width) {
+  std::string s = utf8;
+  std::size_t columns = 0;
+  for (const char c : s) columns += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  if (columns < width) s.append(width - columns, ' ');
+  return s;
+}
+
 struct Target {
   std::string what;
   double value, limit;
@@ -102,9 +111,9 @@ int main(int argc, char** argv) {
       failed = true;
     } else {
       bench::ShowWarnings(c.out, "bench_opis_window (keys)");
-      std::printf("  key press in «Наименование» (5th letter) to suggestions painted %9.2f ms (median %.2f), %d shown\n",
-                  bench::Num(m, "key_ms"), bench::Num(m, "key_median_ms"), static_cast<int>(bench::Num(m, "key_shown")));
-      std::printf("  the first letter into the empty field                        %9.2f ms, %d shown\n",
+      std::printf("  %s %9.2f ms (median %.2f), %d shown\n",
+                  Padded("key press in «Наименование» (5th letter) to suggestions painted", 62).c_str(), bench::Num(m, "key_ms"), bench::Num(m, "key_median_ms"), static_cast<int>(bench::Num(m, "key_shown")));
+      std::printf("  %s %9.2f ms, %d shown\n", Padded("the first letter into the empty field", 62).c_str(),
                   bench::Num(m, "first_key_ms"), static_cast<int>(bench::Num(m, "first_key_shown")));
       std::printf("  (idle RSS with the catalogue loaded %.1f MB)\n\n", bench::Num(m, "idle_rss_kb") / 1024.0);
       targets.push_back({"key press to suggestions painted (800,000 entries)", bench::Num(m, "key_ms"), 10.0, " ms"});
@@ -140,12 +149,11 @@ int main(int argc, char** argv) {
       tally.Take(t.Ms());
     }
     if (!open.ms.empty() && !tally.ms.empty()) {
-      std::printf("  list dropped onto the window to totals and table painted    %9.1f ms   %.0f rows, peak RSS %.1f MB\n",
-                  open.Best(), rows, hwm / 1024.0);
-      std::printf("  dragmet-cli tally of the same list (text, into a file)      %9.1f ms   exit status %d\n", tally.Best(),
-                  tallyStatus);
-      std::printf("  ratio                                                       %9.2f x  (paired median %.2f x)\n\n",
-                  open.Best() / tally.Best(), PairedMedian(open, tally));
+      std::printf("  %s %9.1f ms   %.0f rows, peak RSS %.1f MB\n",
+                  Padded("list dropped onto the window to totals and table painted", 62).c_str(), open.Best(), rows, hwm / 1024.0);
+      std::printf("  %s %9.1f ms   exit status %d\n", Padded("dragmet-cli tally of the same list (text, into a file)", 62).c_str(),
+                  tally.Best(), tallyStatus);
+      std::printf("  %s %9.2f x  (paired median %.2f x)\n\n", Padded("ratio", 62).c_str(), open.Best() / tally.Best(), PairedMedian(open, tally));
       targets.push_back({"list open to totals painted / dragmet-cli tally", open.Best() / tally.Best(), 2.0, "x"});
     }
   }
@@ -158,10 +166,11 @@ int main(int argc, char** argv) {
       yardstick.Take(bench::FirstPaintMs({bare, "--main"}, {}, errFile));
     }
     std::printf("Start-up, process start to the first painted window (offscreen):\n");
-    std::printf("  %-49s %9.2f ms (median %.2f)\n", "the опись window, sample data", program.Best(), program.Median());
-    std::printf("  %-44s %9.2f ms (median %.2f)\n", "bare QMainWindow with a QTableView", yardstick.Best(),
+    std::printf("  %s %9.2f ms (median %.2f)\n", Padded("the опись window, sample data", 62).c_str(), program.Best(),
+                program.Median());
+    std::printf("  %s %9.2f ms (median %.2f)\n", Padded("bare QMainWindow with a QTableView", 62).c_str(), yardstick.Best(),
                 yardstick.Median());
-    std::printf("  %-44s %9.3f x  (paired median %.3f x)\n\n", "ratio", program.Best() / yardstick.Best(),
+    std::printf("  %s %9.3f x  (paired median %.3f x)\n\n", Padded("ratio", 62).c_str(), program.Best() / yardstick.Best(),
                 PairedMedian(program, yardstick));
     targets.push_back({"start-up / bare QMainWindow with a table", program.Best() / yardstick.Best(), 1.3, "x"});
   }
