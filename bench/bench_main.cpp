@@ -112,10 +112,7 @@ WindowFigures Window(const std::string& exe, const std::string& file, int runs) 
 }
 
 // Process start to the first painted window, for one run.
-void Startup(const std::string& exe, Timed& best) {
-  const double ms = bench::FirstPaintMs({exe}, {}, ErrFile());
-  if (!std::isnan(ms)) best.Take(ms, 0);
-}
+void Startup(const std::string& exe, bench::Series& runs) { runs.Take(bench::FirstPaintMs({exe}, {}, ErrFile())); }
 
 std::string CpuModel() {
   std::ifstream in("/proc/cpuinfo");
@@ -144,7 +141,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const fs::path dataDir = argv[1];
-  int runs = 11, windowRuns = 3, startupRuns = 11;
+  int runs = 11, windowRuns = 3, startupRuns = 21;
   for (int i = 2; i + 1 < argc; i += 2) {
     const std::string_view opt = argv[i];
     const int v = std::atoi(argv[i + 1]);
@@ -160,9 +157,9 @@ int main(int argc, char** argv) {
   const bool haveWindow = access(windowExe.c_str(), X_OK) == 0;
   const bool haveStartup = access(startupExe.c_str(), X_OK) == 0 && access(bareExe.c_str(), X_OK) == 0;
 
-  std::printf("Machine: %ld x %s. Best of %d runs (loader, grep), %d (window), %d (start-up): "
+  std::printf("Machine: %ld x %s, load average %.2f. Best of %d runs (loader, grep), %d (window), %d (start-up): "
               "the machine is shared.\n",
-              sysconf(_SC_NPROCESSORS_ONLN), CpuModel().c_str(), runs, windowRuns, startupRuns);
+              sysconf(_SC_NPROCESSORS_ONLN), CpuModel().c_str(), bench::LoadAverage(), runs, windowRuns, startupRuns);
   std::printf("Floor: grep -c over the same file, LC_ALL=C, one fork/exec of %s per run; overview "
               "against grep -c '%s', search against grep -c '%s'.\n",
               bench::GrepPath().c_str(), kOverviewPattern, kSearchKey);
@@ -229,17 +226,20 @@ int main(int argc, char** argv) {
   }
 
   if (haveStartup) {
-    Timed program, bareQt;
+    bench::Series program, bareQt;
     for (int i = 0; i < startupRuns; ++i) {
       Startup(startupExe, program);
       Startup(bareExe, bareQt);
     }
-    const double app = program.ms, bare = bareQt.ms;
-    std::printf("Start-up, process start to the first painted window (offscreen):\n");
-    std::printf("  %-40s %9.2f ms\n", "the program (bench_startup)", app);
-    std::printf("  %-40s %9.2f ms\n", "bare Qt window with a QTableView", bare);
-    std::printf("  %-40s %9.3f x\n\n", "ratio", app / bare);
-    targets.push_back({"start-up / bare Qt window", app / bare, 1.1, "x"});
+    std::printf("Start-up, process start to the first painted window (offscreen), load average %.2f:\n",
+                bench::LoadAverage());
+    std::printf("  %-40s %9.2f ms (median %.2f)\n", "the program (main.cpp, bench_startup)", program.Best(),
+                program.Median());
+    std::printf("  %-40s %9.2f ms (median %.2f)\n", "bare Qt window with a QTableView", bareQt.Best(), bareQt.Median());
+    std::printf("  %-40s %9.3f x  (best against best)\n", "ratio", program.Best() / bareQt.Best());
+    std::printf("  %-40s %9.3f x  (the target's figure)\n\n", "median of the paired runs' ratios",
+                bench::PairedMedian(program, bareQt));
+    targets.push_back({"start-up / bare Qt window (paired median)", bench::PairedMedian(program, bareQt), 1.1, "x"});
   } else {
     targets.push_back({"start-up / bare Qt window", NAN, 1.1, "x"});
   }

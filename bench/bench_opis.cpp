@@ -27,27 +27,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Series {
-  std::vector<double> ms;
-  void Take(double t) {
-    if (!std::isnan(t)) ms.push_back(t);
-  }
-  double Best() const { return ms.empty() ? NAN : *std::min_element(ms.begin(), ms.end()); }
-  double Median() const {
-    if (ms.empty()) return NAN;
-    std::vector<double> s = ms;
-    std::sort(s.begin(), s.end());
-    return s[s.size() / 2];
-  }
-};
-
-// The ratio of each run to its yardstick's run next to it, the median of them.
-double PairedMedian(const Series& a, const Series& b) {
-  Series r;
-  for (std::size_t i = 0; i < std::min(a.ms.size(), b.ms.size()); ++i) r.Take(a.ms[i] / b.ms[i]);
-  return r.Median();
-}
-
 // A label padded to a width in characters (UTF-8: a Cyrillic letter is two bytes, one column).
 std::string Padded(const char* utf8, std::size_t width) {
   std::string s = utf8;
@@ -72,7 +51,7 @@ int main(int argc, char** argv) {
   }
   const std::string data = fs::absolute(argv[1]).string(), list = fs::absolute(argv[2]).string();
   const std::string cli = fs::absolute(argv[3]).string(), sample = fs::absolute(argv[4]).string();
-  int runs = 5, startupRuns = 11;
+  int runs = 5, startupRuns = 21;
   for (int i = 5; i + 1 < argc; i += 2) {
     const std::string_view opt = argv[i];
     const int v = std::atoi(argv[i + 1]);
@@ -123,7 +102,7 @@ int main(int argc, char** argv) {
   // The list dropped onto a fresh window, against dragmet-cli tally of the same list and data.
   {
     const auto env = bench::EnvWith({windowEnv[0], windowEnv[1], "DRAGMET_BENCH_OPIS=open", "DRAGMET_BENCH_LIST=" + list});
-    Series open, tally;
+    bench::Series open, tally;
     double rows = NAN, hwm = NAN;
     int tallyStatus = -1;
     for (int i = 0; i < runs && !failed; ++i) {
@@ -153,31 +132,32 @@ int main(int argc, char** argv) {
                   Padded("list dropped onto the window to totals and table painted", 62).c_str(), open.Best(), rows, hwm / 1024.0);
       std::printf("  %s %9.1f ms   exit status %d\n", Padded("dragmet-cli tally of the same list (text, into a file)", 62).c_str(),
                   tally.Best(), tallyStatus);
-      std::printf("  %s %9.2f x  (paired median %.2f x)\n\n", Padded("ratio", 62).c_str(), open.Best() / tally.Best(), PairedMedian(open, tally));
-      targets.push_back({"list open to totals painted / dragmet-cli tally", open.Best() / tally.Best(), 2.0, "x"});
+      std::printf("  %s %9.2f x  (paired median %.2f x)\n\n", Padded("ratio", 62).c_str(), open.Best() / tally.Best(), bench::PairedMedian(open, tally));
+      targets.push_back({"list open to totals painted / dragmet-cli tally (paired median)", bench::PairedMedian(open, tally), 2.0, "x"});
     }
   }
 
   // Start-up on the sample data against the bare main window.
   {
-    Series program, yardstick;
+    bench::Series program, yardstick;
     for (int i = 0; i < startupRuns; ++i) {
       program.Take(bench::FirstPaintMs({window, "--data", sample}, {windowEnv[1]}, errFile));
       yardstick.Take(bench::FirstPaintMs({bare, "--main"}, {}, errFile));
     }
-    std::printf("Start-up, process start to the first painted window (offscreen):\n");
+    std::printf("Start-up, process start to the first painted window (offscreen), load average %.2f:\n",
+                bench::LoadAverage());
     std::printf("  %s %9.2f ms (median %.2f)\n", Padded("the опись window, sample data", 62).c_str(), program.Best(),
                 program.Median());
     std::printf("  %s %9.2f ms (median %.2f)\n", Padded("bare QMainWindow with a QTableView", 62).c_str(), yardstick.Best(),
                 yardstick.Median());
     std::printf("  %s %9.3f x  (paired median %.3f x)\n\n", Padded("ratio", 62).c_str(), program.Best() / yardstick.Best(),
-                PairedMedian(program, yardstick));
-    targets.push_back({"start-up / bare QMainWindow with a table", program.Best() / yardstick.Best(), 1.3, "x"});
+                bench::PairedMedian(program, yardstick));
+    targets.push_back({"start-up / bare QMainWindow with a table (paired median)", bench::PairedMedian(program, yardstick), 1.3, "x"});
   }
 
   std::printf("Targets:\n");
   for (const Target& t : targets)
-    std::printf("  %-52s %9.3f%-3s <= %7.2f%-3s  %s\n", t.what.c_str(), t.value, t.unit.c_str(), t.limit, t.unit.c_str(),
+    std::printf("  %-64s %9.3f%-3s <= %7.2f%-3s  %s\n", t.what.c_str(), t.value, t.unit.c_str(), t.limit, t.unit.c_str(),
                 t.value <= t.limit ? "met" : "MISSED");
   std::printf("Load average %.2f at the end.\n", bench::LoadAverage());
   return failed ? 1 : 0;
