@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "Child.h"
+#include "Targets.h"
 #include "reference/DataFolder.h"
 #include "reference/TableLoader.h"
 #include "rtl/Cp1251.h"
@@ -261,37 +262,32 @@ int main(int argc, char** argv) {
                   static_cast<double>(xmlPeak) * 1024.0 / static_cast<double>(xmlBytes), Mb(xmlBasePeak));
   }
 
-  std::printf("\nTargets:\n");
-  const auto target = [&](const std::string& what, double value, double limit, const char* unit) {
-    if (std::isnan(value)) {
-      std::printf("  %-48s %12s              not measured\n", what.c_str(), "-");
-      return;
-    }
-    std::printf("  %-48s %9.2f%-3s <= %7.2f%-3s  %s\n", what.c_str(), value, unit, limit, unit,
-                value <= limit ? "met" : "MISSED");
-  };
+  std::vector<bench::Target> targets;
   const auto ratio = [&](const Format& f, const Best& floor) { return f.refused ? NAN : f.wall.ms / floor.ms; };
-  target("dragmet-cli tally (text)", formats[0].wall.ms / 1000.0, 2.0, " s");
-  target("dragmet-cli tally --format json", formats[1].wall.ms / 1000.0, 2.0, " s");
-  target("tally text / loader", ratio(formats[0], loader), 3.0, "x");
-  target("tally text / grep", ratio(formats[0], grep), 8.0, "x");
+  targets.push_back({"dragmet-cli tally (text)", formats[0].wall.ms / 1000.0, 2.0, " s"});
+  targets.push_back({"dragmet-cli tally --format json", formats[1].wall.ms / 1000.0, 2.0, " s"});
+  targets.push_back({"tally text / loader", ratio(formats[0], loader), 3.0, "x"});
+  targets.push_back({"tally text / grep", ratio(formats[0], grep), 8.0, "x"});
   for (const int i : {1, 2}) {
-    target(std::string("tally ") + formats[i].name + " / loader", ratio(formats[i], loader), 3.5, "x");
-    target(std::string("tally ") + formats[i].name + " / grep", ratio(formats[i], grep), 10.0, "x");
+    targets.push_back({std::string("tally ") + formats[i].name + " / loader", ratio(formats[i], loader), 3.5, "x"});
+    targets.push_back({std::string("tally ") + formats[i].name + " / grep", ratio(formats[i], grep), 10.0, "x"});
   }
-  target("tally xlsx / loader", ratio(formats[3], loader), 5.0, "x");
+  targets.push_back({"tally xlsx / loader", ratio(formats[3], loader), 5.0, "x"});
   long worstPeak = -1;
   for (const Format& f : formats)
     if (!f.refused) worstPeak = std::max(worstPeak, f.peakKb);
-  target("peak RSS of the tally / (data + list)", worstPeak < 0 ? NAN : static_cast<double>(worstPeak) * 1024.0 / inputBytes,
-         2.0, "x");
-  if (bigPeak >= 0) target("peak RSS, 1,000,000-line list, MB", Mb(bigPeak), 150.0, " MB");
+  targets.push_back({"peak RSS of the tally / (data + list)",
+                     worstPeak < 0 ? NAN : static_cast<double>(worstPeak) * 1024.0 / inputBytes, 2.0, "x"});
+  if (bigPeak >= 0) targets.push_back({"peak RSS, 1,000,000-line list, MB", Mb(bigPeak), 150.0, " MB"});
   if (xmlPeak >= 0) {
     if (!xmlWhy.empty())
-      std::printf("  %-48s %12s              met\n", "price XML: refused", "refused");
+      targets.push_back({"price XML: refused, or peak RSS / its size", 0.0, 2.0, "x", "refused"});
     else
-      target("price XML: peak RSS / its size", static_cast<double>(xmlPeak) * 1024.0 / static_cast<double>(xmlBytes), 2.0, "x");
+      targets.push_back({"price XML: refused, or peak RSS / its size",
+                         static_cast<double>(xmlPeak) * 1024.0 / static_cast<double>(xmlBytes), 2.0, "x"});
   }
+  std::printf("\n");
+  bench::PrintTargets(targets);
   std::printf("  (wall times; with the machine busy the CPU times above are the steadier figure)\n");
   std::printf("Load average %.2f at the end.\n", bench::LoadAverage());
   return 0;

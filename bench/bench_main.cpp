@@ -21,6 +21,7 @@
 
 #include "Measure.h"
 #include "Child.h"
+#include "Targets.h"
 #include "reference/TableLoader.h"
 #include "rtl/SysUtils.h"
 #include "rtl/TextFile.h"
@@ -127,12 +128,6 @@ void Row(long lines, double mb, const char* what, const Timed& t, const Timed& f
               mb / (t.ms / 1000.0), floor.ms, t.ms / floor.ms, t.rows);
 }
 
-struct Target {
-  std::string what;
-  double value, limit;
-  std::string unit;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -168,7 +163,7 @@ int main(int argc, char** argv) {
   std::printf("%9s %6s  %-34s %9s %8s %9s %7s %9s\n", "lines", "MB", "measurement", "ms", "MB/s",
               "floor ms", "x floor", "rows");
 
-  std::vector<Target> targets;
+  std::vector<bench::Target> targets;
   bool mismatch = false;
   long largest = 0;
   for (long lines : {10000L, 100000L, 1000000L}) {
@@ -244,15 +239,7 @@ int main(int argc, char** argv) {
     targets.push_back({"start-up / bare Qt window", NAN, 1.1, "x"});
   }
 
-  std::printf("Targets:\n");
-  for (const Target& t : targets) {
-    if (std::isnan(t.value)) {
-      std::printf("  %-52s %12s    %10s  not measured\n", t.what.c_str(), "-", "");
-      continue;
-    }
-    std::printf("  %-52s %9.3f%-3s <= %7.2f%-3s  %s\n", t.what.c_str(), t.value, t.unit.c_str(), t.limit,
-                t.unit.c_str(), t.value <= t.limit ? "met" : "MISSED");
-  }
+  bench::PrintTargets(targets);
   std::error_code ec;
   fs::remove(ErrFile(), ec);
   if (mismatch) std::printf("\nWARNING: a row count differs from grep's count (see the rows column).\n");

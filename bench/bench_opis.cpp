@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "Child.h"
+#include "Targets.h"
 
 namespace fs = std::filesystem;
 
@@ -35,12 +36,6 @@ std::string Padded(const char* utf8, std::size_t width) {
   if (columns < width) s.append(width - columns, ' ');
   return s;
 }
-
-struct Target {
-  std::string what;
-  double value, limit;
-  std::string unit;
-};
 
 }  // namespace
 
@@ -76,7 +71,7 @@ int main(int argc, char** argv) {
   std::printf("The опись window (offscreen, settings of its own). Load average %.2f at the start. "
               "Best of %d runs (key press, list), %d (start-up); the median of the paired ratios beside.\n\n",
               bench::LoadAverage(), runs, startupRuns);
-  std::vector<Target> targets;
+  std::vector<bench::Target> targets;
   bool failed = false;
 
   // A key press against the large catalogue: one process, the presses timed inside it.
@@ -155,10 +150,7 @@ int main(int argc, char** argv) {
     targets.push_back({"start-up / bare QMainWindow with a table (paired median)", bench::PairedMedian(program, yardstick), 1.3, "x"});
   }
 
-  std::printf("Targets:\n");
-  for (const Target& t : targets)
-    std::printf("  %-64s %9.3f%-3s <= %7.2f%-3s  %s\n", t.what.c_str(), t.value, t.unit.c_str(), t.limit, t.unit.c_str(),
-                t.value <= t.limit ? "met" : "MISSED");
+  bench::PrintTargets(targets, 64);
   std::printf("Load average %.2f at the end.\n", bench::LoadAverage());
   return failed ? 1 : 0;
 }
