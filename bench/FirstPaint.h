@@ -1,7 +1,8 @@
 #pragma once
 // Start-up probe: when DRAGMET_BENCH_EXIT_AFTER_PAINT is set, the first paint of any widget arms a
 // zero-delay timer; it fires once the whole paint pass has reached the screen, prints
-// painted_ns=<CLOCK_MONOTONIC> for bench_dragmet and quits the event loop.
+// painted_ns=<CLOCK_MONOTONIC> for the harness and ends the process at once: the tear-down is no
+// part of the start-up, and leaving it out keeps whole-process profiles to the start-up alone.
 #include <QApplication>
 #include <QEvent>
 #include <QTimer>
@@ -27,7 +28,7 @@ class FirstPaintProbe final : public QObject {
       QTimer::singleShot(0, [] {
         std::printf("painted_ns=%lld\n", MonotonicNs());
         std::fflush(stdout);
-        QCoreApplication::quit();
+        std::_Exit(0);
       });
     }
     return false;

@@ -2,10 +2,13 @@
 // Small helpers shared by the benchmark programs: a monotonic clock that means the same in every
 // process of the machine (so a parent can time a child's start-up), and the memory figures of
 // the running process.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 namespace bench {
 
@@ -32,6 +35,29 @@ inline long StatusKb(const char* name) {
     }
   std::fclose(f);
   return kb;
+}
+
+// The times of one figure's runs.
+struct Series {
+  std::vector<double> ms;
+  void Take(double t) {
+    if (!std::isnan(t)) ms.push_back(t);
+  }
+  double Best() const { return ms.empty() ? NAN : *std::min_element(ms.begin(), ms.end()); }
+  double Median() const {
+    if (ms.empty()) return NAN;
+    std::vector<double> s = ms;
+    std::sort(s.begin(), s.end());
+    return s[s.size() / 2];
+  }
+};
+
+// Runs of a figure alternating with its yardstick's: the median of each run's ratio to the
+// yardstick's run beside it, which a busy spell of the machine moves less than the best of each.
+inline double PairedMedian(const Series& a, const Series& b) {
+  Series r;
+  for (std::size_t i = 0; i < std::min(a.ms.size(), b.ms.size()); ++i) r.Take(a.ms[i] / b.ms[i]);
+  return r.Median();
 }
 
 inline long PeakRssKb() { return StatusKb("VmHWM"); }

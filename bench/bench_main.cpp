@@ -8,32 +8,25 @@
 // grep -c 'KT3' (the key's bytes). The window figures come from bench_window, one fresh process
 // per file so that peak RSS figures do not mix; start-up from bench_startup against
 // bench_startup_bare. Every time is the best of N runs: the machine is shared with other builds.
-#include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "Measure.h"
-#include "Spawn.h"
+#include "Child.h"
+#include "Targets.h"
 #include "reference/TableLoader.h"
 #include "rtl/SysUtils.h"
 #include "rtl/TextFile.h"
 
 using namespace reference;
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -52,73 +45,11 @@ class NullTable final : public TableWriter {
   void SetRecord(int, std::string_view) override {}  // keeps nothing, so cuts nothing
 };
 
-struct Child {
-  bool ok = false;
-  std::string out;
-  long long startNs = 0;  // just before the spawn
-  long long endNs = 0;    // after the child was reaped
-};
-
-// Runs argv[0] with the given environment, collecting its standard output. With errFile its
-// standard error goes there (Qt's chatter on the offscreen platform would break up the table).
-Child Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
-            const char* errFile = nullptr) {
-  Child c;
-  int fds[2];
-  if (pipe(fds) != 0) return c;
-  SpawnSetup spawn;
-  spawn.Take(fds[1], 1).Close(fds[0]).Close(fds[1]);
-  if (errFile) spawn.Open(2, errFile, O_WRONLY | O_CREAT | O_TRUNC);
-
-  int error = 0;
-  c.startNs = bench::MonotonicNs();
-  const pid_t pid = spawn.Start(args, &env, &error);
-  close(fds[1]);
-  if (pid < 0) {
-    close(fds[0]);
-    std::fprintf(stderr, "cannot start %s: %s\n", args[0].c_str(), std::strerror(error));
-    return c;
-  }
-  char buf[4096];
-  for (;;) {
-    const ssize_t n = read(fds[0], buf, sizeof buf);
-    if (n > 0) c.out.append(buf, static_cast<std::size_t>(n));
-    else if (n == 0 || errno != EINTR) break;
-  }
-  close(fds[0]);
-  const int status = Reap(pid);
-  c.endNs = bench::MonotonicNs();
-  c.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  return c;
-}
-
-// Our environment with some variables replaced.
-std::vector<std::string> EnvWith(const std::vector<std::string>& overrides) {
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) {
-    const std::string_view s(*e);
-    bool replaced = false;
-    for (const auto& o : overrides)
-      if (s.substr(0, s.find('=') + 1) == std::string_view(o).substr(0, o.find('=') + 1)) replaced = true;
-    if (!replaced) env.emplace_back(s);
-  }
-  env.insert(env.end(), overrides.begin(), overrides.end());
-  return env;
-}
-
 // Where the Qt programs' standard error goes; shown when one of them fails.
 std::string ErrFile() {
   static const std::string path = (fs::temp_directory_path() / ("dragmet-bench-" + std::to_string(getpid()) + ".err")).string();
   return path;
 }
-
-void ShowErrFile(const char* what) {
-  std::ifstream in(ErrFile());
-  std::fprintf(stderr, "%s failed; its standard error:\n%s\n", what,
-               std::string(std::istreambuf_iterator<char>(in), {}).c_str());
-}
-
-std::string GrepPath() { return access("/bin/grep", X_OK) == 0 ? "/bin/grep" : "/usr/bin/grep"; }
 
 // The best (smallest) time seen, and the rows the run reported.
 struct Timed {
@@ -132,9 +63,10 @@ struct Timed {
 
 // One grep -c run, timed from the spawn to the reaped child.
 void Grep(const std::string& pattern, const std::string& file, Timed& best) {
-  const Child c = Spawn({GrepPath(), "-c", "-e", pattern, file}, {"LC_ALL=C"});
+  static const std::vector<std::string> env = {"LC_ALL=C"};
+  const bench::Child c = bench::RunChild({bench::GrepPath(), "-c", "-e", pattern, file}, {.env = &env});
   if (c.out.empty()) return;  // grep -c prints a count even when nothing matches
-  best.Take(static_cast<double>(c.endNs - c.startNs) / 1e6, std::strtol(c.out.c_str(), nullptr, 10));
+  best.Take(c.Ms(), std::strtol(c.out.c_str(), nullptr, 10));
 }
 
 // One load into the table that keeps nothing.
@@ -150,26 +82,6 @@ void Loader(const std::string& file, bool showAll, Timed& best) {
   }
 }
 
-// key=value lines of a child's output.
-std::map<std::string, std::string> Fields(const std::string& out) {
-  std::map<std::string, std::string> m;
-  std::size_t at = 0;
-  while (at < out.size()) {
-    std::size_t end = out.find('\n', at);
-    if (end == std::string::npos) end = out.size();
-    const std::string line = out.substr(at, end - at);
-    const auto eq = line.find('=');
-    if (eq != std::string::npos) m[line.substr(0, eq)] = line.substr(eq + 1);
-    at = end + 1;
-  }
-  return m;
-}
-
-double Num(const std::map<std::string, std::string>& m, const char* key) {
-  const auto it = m.find(key);
-  return it == m.end() ? NAN : std::strtod(it->second.c_str(), nullptr);
-}
-
 struct WindowFigures {
   bool ok = false;
   double overviewMs = NAN, firstOverviewMs = NAN, scrollMs = NAN, searchMs = NAN;
@@ -179,41 +91,29 @@ struct WindowFigures {
 
 WindowFigures Window(const std::string& exe, const std::string& file, int runs) {
   WindowFigures w;
-  const Child c = Spawn({exe, file, std::to_string(runs), kSearchKey}, EnvWith({"QT_QPA_PLATFORM=offscreen"}),
-                        ErrFile().c_str());
-  const auto m = Fields(c.out);
-  if (!c.ok || m.empty()) {
-    ShowErrFile(("bench_window " + file).c_str());
+  const auto env = bench::EnvWith({"QT_QPA_PLATFORM=offscreen"});
+  const bench::Child c =
+      bench::RunChild({exe, file, std::to_string(runs), kSearchKey}, {.env = &env, .errFile = ErrFile().c_str()});
+  const auto m = bench::Fields(c.out);
+  if (!c.Ok() || m.empty()) {
+    bench::ShowFailure("bench_window " + file, ErrFile());
     return w;
   }
-  // Doubts the child noted about its own figures.
-  for (std::size_t at = c.out.find("warning="); at != std::string::npos; at = c.out.find("warning=", at + 1))
-    std::fprintf(stderr, "bench_window %s: %s\n", file.c_str(),
-                 c.out.substr(at + 8, c.out.find('\n', at) - at - 8).c_str());
+  bench::ShowWarnings(c.out, "bench_window " + file);
   w.ok = true;
-  w.overviewMs = Num(m, "overview_ms");
-  w.firstOverviewMs = Num(m, "first_overview_ms");
-  w.scrollMs = Num(m, "scroll_ms");
-  w.searchMs = Num(m, "search_ms");
-  w.overviewRows = static_cast<long>(Num(m, "overview_rows"));
-  w.searchRows = static_cast<long>(Num(m, "search_rows"));
-  w.idleKb = Num(m, "idle_rss_kb");
-  w.peakKb = Num(m, "overview_hwm_kb");
+  w.overviewMs = bench::Num(m, "overview_ms");
+  w.firstOverviewMs = bench::Num(m, "first_overview_ms");
+  w.scrollMs = bench::Num(m, "scroll_ms");
+  w.searchMs = bench::Num(m, "search_ms");
+  w.overviewRows = static_cast<long>(bench::Num(m, "overview_rows"));
+  w.searchRows = static_cast<long>(bench::Num(m, "search_rows"));
+  w.idleKb = bench::Num(m, "idle_rss_kb");
+  w.peakKb = bench::Num(m, "overview_hwm_kb");
   return w;
 }
 
-// Process start to the first painted window, for one run: the child prints the monotonic clock
-// when its window has been painted.
-void Startup(const std::string& exe, Timed& best) {
-  const auto env = EnvWith({"QT_QPA_PLATFORM=offscreen", "DRAGMET_BENCH_EXIT_AFTER_PAINT=1"});
-  const Child c = Spawn({exe}, env, ErrFile().c_str());
-  const double paintedNs = Num(Fields(c.out), "painted_ns");
-  if (!c.ok || std::isnan(paintedNs)) {
-    ShowErrFile(exe.c_str());
-    return;
-  }
-  best.Take((paintedNs - static_cast<double>(c.startNs)) / 1e6, 0);
-}
+// Process start to the first painted window, for one run.
+void Startup(const std::string& exe, bench::Series& runs) { runs.Take(bench::FirstPaintMs({exe}, {}, ErrFile())); }
 
 std::string CpuModel() {
   std::ifstream in("/proc/cpuinfo");
@@ -228,12 +128,6 @@ void Row(long lines, double mb, const char* what, const Timed& t, const Timed& f
               mb / (t.ms / 1000.0), floor.ms, t.ms / floor.ms, t.rows);
 }
 
-struct Target {
-  std::string what;
-  double value, limit;
-  std::string unit;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -242,7 +136,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const fs::path dataDir = argv[1];
-  int runs = 11, windowRuns = 3, startupRuns = 11;
+  int runs = 11, windowRuns = 3, startupRuns = 21;
   for (int i = 2; i + 1 < argc; i += 2) {
     const std::string_view opt = argv[i];
     const int v = std::atoi(argv[i + 1]);
@@ -258,18 +152,18 @@ int main(int argc, char** argv) {
   const bool haveWindow = access(windowExe.c_str(), X_OK) == 0;
   const bool haveStartup = access(startupExe.c_str(), X_OK) == 0 && access(bareExe.c_str(), X_OK) == 0;
 
-  std::printf("Machine: %ld x %s. Best of %d runs (loader, grep), %d (window), %d (start-up): "
+  std::printf("Machine: %ld x %s, load average %.2f. Best of %d runs (loader, grep), %d (window), %d (start-up): "
               "the machine is shared.\n",
-              sysconf(_SC_NPROCESSORS_ONLN), CpuModel().c_str(), runs, windowRuns, startupRuns);
+              sysconf(_SC_NPROCESSORS_ONLN), CpuModel().c_str(), bench::LoadAverage(), runs, windowRuns, startupRuns);
   std::printf("Floor: grep -c over the same file, LC_ALL=C, one fork/exec of %s per run; overview "
               "against grep -c '%s', search against grep -c '%s'.\n",
-              GrepPath().c_str(), kOverviewPattern, kSearchKey);
+              bench::GrepPath().c_str(), kOverviewPattern, kSearchKey);
   std::printf("Loader: LoadGroupTable into a table that keeps nothing. Window: offscreen platform, "
               "click or Enter to the table and count painted.\n\n");
   std::printf("%9s %6s  %-34s %9s %8s %9s %7s %9s\n", "lines", "MB", "measurement", "ms", "MB/s",
               "floor ms", "x floor", "rows");
 
-  std::vector<Target> targets;
+  std::vector<bench::Target> targets;
   bool mismatch = false;
   long largest = 0;
   for (long lines : {10000L, 100000L, 1000000L}) {
@@ -327,30 +221,25 @@ int main(int argc, char** argv) {
   }
 
   if (haveStartup) {
-    Timed program, bareQt;
+    bench::Series program, bareQt;
     for (int i = 0; i < startupRuns; ++i) {
       Startup(startupExe, program);
       Startup(bareExe, bareQt);
     }
-    const double app = program.ms, bare = bareQt.ms;
-    std::printf("Start-up, process start to the first painted window (offscreen):\n");
-    std::printf("  %-40s %9.2f ms\n", "the program (bench_startup)", app);
-    std::printf("  %-40s %9.2f ms\n", "bare Qt window with a QTableView", bare);
-    std::printf("  %-40s %9.3f x\n\n", "ratio", app / bare);
-    targets.push_back({"start-up / bare Qt window", app / bare, 1.1, "x"});
+    std::printf("Start-up, process start to the first painted window (offscreen), load average %.2f:\n",
+                bench::LoadAverage());
+    std::printf("  %-40s %9.2f ms (median %.2f)\n", "the program (main.cpp, bench_startup)", program.Best(),
+                program.Median());
+    std::printf("  %-40s %9.2f ms (median %.2f)\n", "bare Qt window with a QTableView", bareQt.Best(), bareQt.Median());
+    std::printf("  %-40s %9.3f x  (best against best)\n", "ratio", program.Best() / bareQt.Best());
+    std::printf("  %-40s %9.3f x  (the target's figure)\n\n", "median of the paired runs' ratios",
+                bench::PairedMedian(program, bareQt));
+    targets.push_back({"start-up / bare Qt window (paired median)", bench::PairedMedian(program, bareQt), 1.1, "x"});
   } else {
     targets.push_back({"start-up / bare Qt window", NAN, 1.1, "x"});
   }
 
-  std::printf("Targets:\n");
-  for (const Target& t : targets) {
-    if (std::isnan(t.value)) {
-      std::printf("  %-52s %12s    %10s  not measured\n", t.what.c_str(), "-", "");
-      continue;
-    }
-    std::printf("  %-52s %9.3f%-3s <= %7.2f%-3s  %s\n", t.what.c_str(), t.value, t.unit.c_str(), t.limit,
-                t.unit.c_str(), t.value <= t.limit ? "met" : "MISSED");
-  }
+  bench::PrintTargets(targets);
   std::error_code ec;
   fs::remove(ErrFile(), ec);
   if (mismatch) std::printf("\nWARNING: a row count differs from grep's count (see the rows column).\n");

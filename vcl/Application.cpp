@@ -12,6 +12,7 @@
 #include "rtl/SysUtils.h"
 #include "vcl/Forms.h"
 #include "vcl/HintController.h"
+#include "vcl/qt/Images.h"
 #include "vcl/qt/Text.h"
 #include "vcl/qt/X11.h"
 
@@ -30,7 +31,9 @@ char LowerCp1251(char c) {
 TApplication* Application = &applicationObject;
 
 void TIcon::LoadFromFile(const AnsiString& fileName) {
-  icon_ = QIcon(vcl::qt::ToQString(fileName));
+  const QString path = vcl::qt::ToQString(fileName);
+  const QImage image = vcl::qt::ReadImage(path);
+  icon_ = image.isNull() ? QIcon(path) : QIcon(QPixmap::fromImage(image));
   if (OnChange) OnChange();
 }
 

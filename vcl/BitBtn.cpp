@@ -4,6 +4,7 @@
 
 #include "vcl/Buttons.h"
 #include "vcl/Forms.h"
+#include "vcl/qt/Images.h"
 #include "vcl/qt/Text.h"
 
 TBitBtn::TBitBtn(TComponent* AOwner)
@@ -30,7 +31,8 @@ void TBitBtn::SetCaption(const AnsiString& value) {
 void TBitBtn::SetKind(TBitBtnKind value) {
   kind_ = value;
   const char* resource = value == bkRetry ? ":/assets/retry.png" : value == bkAbort ? ":/assets/abort.png" : nullptr;
-  SetGlyph(resource ? QPixmap(QString::fromLatin1(resource)) : QPixmap());  // missing: no glyph
+  // No resource for the kind, or one missing: no glyph.
+  SetGlyph(resource ? QPixmap::fromImage(vcl::qt::ReadImage(QString::fromLatin1(resource))) : QPixmap());
 }
 
 void TBitBtn::Click() { TControl::Click(); }

@@ -1,6 +1,7 @@
 #include "vcl/Graphics.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QPainter>
 #include <QPalette>
 
@@ -33,13 +34,31 @@ QColor ColorToQColor(TColor color) {
 
 namespace {
 // The classic design font does not exist here; any of these has Cyrillic at the same pixel size.
+const QStringList& ClassicFontStandIns() {
+  static const QStringList families = {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")};
+  return families;
+}
+
 void InstallFontSubstitutes() {
   static const bool done = [] {
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                               {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), ClassicFontStandIns());
     return true;
   }();
   (void)done;
+}
+
+// The classic font is asked for by the name of its installed stand-in, which Qt would pick through
+// the substitutes anyway: asked for the missing family, Qt first has fontconfig sort every font
+// for that family's fallbacks, for each style, a tenth of the program's start-up.
+QString FamilyFor(const AnsiString& name) {
+  const QString family = vcl::qt::ToQString(name);
+  if (family.compare(QLatin1String("MS Sans Serif"), Qt::CaseInsensitive) != 0) return family;
+  static const QString standIn = [&family] {
+    for (const QString& f : ClassicFontStandIns())
+      if (QFontDatabase::hasFamily(f)) return f;
+    return family;
+  }();
+  return standIn;
 }
 }  // namespace
 
@@ -93,7 +112,7 @@ void TFont::Assign(const TFont& source) {
 
 QFont TFont::ToQFont() const {
   InstallFontSubstitutes();
-  QFont f(vcl::qt::ToQString(name_));
+  QFont f(FamilyFor(name_));
   f.setPixelSize(PixelSize() > 0 ? PixelSize() : 11);
   f.setBold(style_ & fsBold);
   f.setItalic(style_ & fsItalic);

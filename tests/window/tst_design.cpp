@@ -2,6 +2,7 @@
 // labels' sizes and the error box's icon and width.
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QFile>
 #include <QHeaderView>
 #include <QIcon>
 #include <QImage>
@@ -12,6 +13,7 @@
 #include <QTimer>
 
 #include "Program.h"
+#include "vcl/Jpeg.h"
 
 namespace {
 
@@ -98,6 +100,23 @@ class TestDesign : public QObject {
     QCOMPARE(Bounds(Form1->Label1), QRect(25, 2, status, 16));
     QCOMPARE(Bounds(Form1->Label2), QRect(25 + status, 2, fm.horizontalAdvance(QString("1")), 16));
     QCOMPARE(Geometry("Label2"), QRect(27 + status, 4, fm.horizontalAdvance(QString("1")), 16));
+  }
+
+  // The start picture comes with its pixels decoded when the program was built; the window must
+  // show exactly what decoding start.jpg gives.
+  void startPictureIsTheJpegDecoded() {
+    Program p;
+    QFile file(":/assets/start.jpg");
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    TJPEGImage decoded;
+    decoded.LoadFromMemory(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    QVERIFY(!decoded.Empty());
+    TJPEGImage compiled;
+    compiled.LoadFromFile(":/assets/start.jpg");
+    QCOMPARE(compiled.Image().format(), decoded.Image().format());
+    QVERIFY(compiled.Image() == decoded.Image());
+    QVERIFY(Form1->Image1->Picture->Graphic->Image() == decoded.Image());
   }
 
   // The error box shows the program's main icon, not the window's, and is wide enough for its title.
