@@ -247,6 +247,14 @@ void Catalogue::IndexTrigrams() const {
   }
 }
 
+std::uint32_t Catalogue::TrigramNumber(std::uint32_t trigram) const {
+  if (trigramSlots_.empty()) return kNone;
+  const unsigned bits = static_cast<unsigned>(std::countr_zero(trigramSlots_.size()));
+  for (std::size_t s = TrigramSlot(trigram, bits); trigramSlots_[s].second != kNone; s = (s + 1) & (trigramSlots_.size() - 1))
+    if (trigramSlots_[s].first == trigram) return trigramSlots_[s].second;
+  return kNone;
+}
+
 std::vector<const Entry*> Catalogue::Near(std::string_view key, std::size_t limit) const {
   std::vector<std::size_t> hits;
   if (key.empty() || limit == 0) return {};
@@ -274,16 +282,8 @@ std::vector<const Entry*> Catalogue::Near(std::string_view key, std::size_t limi
     // The rarest three bytes of the key narrow it down most; a trigram no key holds, none.
     bool all = !trigramSlots_.empty();
     std::uint32_t rarest = kNone;
-    const unsigned bits = static_cast<unsigned>(std::countr_zero(trigramSlots_.size()));
     for (std::size_t at = 0; all && at + 3 <= key.size(); ++at) {
-      const std::uint32_t trigram = Trigram(key, at);
-      std::uint32_t t = kNone;
-      for (std::size_t s = TrigramSlot(trigram, bits); trigramSlots_[s].second != kNone;
-           s = (s + 1) & (trigramSlots_.size() - 1))
-        if (trigramSlots_[s].first == trigram) {
-          t = trigramSlots_[s].second;
-          break;
-        }
+      const std::uint32_t t = TrigramNumber(Trigram(key, at));
       if (t == kNone) all = false;
       else if (rarest == kNone || trigramStart_[t + 1] - trigramStart_[t] < trigramStart_[rarest + 1] - trigramStart_[rarest])
         rarest = t;
@@ -303,6 +303,129 @@ std::vector<const Entry*> Catalogue::Near(std::string_view key, std::size_t limi
     out.push_back(&entries_[i]);
     if (out.size() == limit) break;
   }
+  return out;
+}
+
+namespace {
+
+// Levenshtein distance of a and b if it is at most `most`, else most + 1. Only the band of cells
+// within `most` of the diagonal can stay within it, so a long name costs its length times the band.
+// `row` and `next` are the caller's, so that a scan of many keys allocates nothing per key.
+std::size_t EditsWithin(std::string_view a, std::string_view b, std::size_t most, std::vector<std::size_t>& row,
+                        std::vector<std::size_t>& next) {
+  const std::size_t n = a.size(), m = b.size();
+  if ((n > m ? n - m : m - n) > most) return most + 1;
+  const std::size_t over = most + 1;
+  row.resize(m + 1);
+  next.resize(m + 1);
+  for (std::size_t j = 0; j <= m; ++j) row[j] = std::min(j, over);
+  for (std::size_t i = 1; i <= n; ++i) {
+    const std::size_t from = i > most ? i - most : 1, to = std::min(m, i + most);
+    std::size_t best = over;
+    next[from - 1] = from == 1 ? std::min(i, over) : over;
+    for (std::size_t j = from; j <= to; ++j) {
+      std::size_t d = row[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1);
+      if (j < i + most) d = std::min(d, row[j] + 1);  // row[j] lies in the band above only then
+      d = std::min({d, next[j - 1] + 1, over});
+      next[j] = d;
+      best = std::min(best, d);
+    }
+    if (to < m) next[to + 1] = over;
+    if (best > most) return over;
+    std::swap(row, next);
+  }
+  return std::min(row[m], over);
+}
+
+bool BackwardsLess(std::string_view a, std::string_view b) {
+  return std::lexicographical_compare(a.rbegin(), a.rend(), b.rbegin(), b.rend());
+}
+
+}  // namespace
+
+std::size_t Catalogue::EditsAllowed(std::size_t keyLength) {
+  return keyLength < 3 ? 0 : keyLength < 8 ? 1 : keyLength < 12 ? 2 : 3;
+}
+
+void Catalogue::IndexSorted() const {
+  if (!byKey_.empty() || entries_.empty()) return;
+  IndexKeys();
+  for (const KeySlot& slot : keySlots_)
+    if (slot.First != kNone && !entries_[slot.First].Key.empty()) byKey_.push_back(slot.First);
+  byKeyBackwards_ = byKey_;
+  std::sort(byKey_.begin(), byKey_.end(), [this](std::uint32_t a, std::uint32_t b) { return entries_[a].Key < entries_[b].Key; });
+  std::sort(byKeyBackwards_.begin(), byKeyBackwards_.end(),
+            [this](std::uint32_t a, std::uint32_t b) { return BackwardsLess(entries_[a].Key, entries_[b].Key); });
+}
+
+std::vector<const Entry*> Catalogue::Nearest(std::string_view key, std::size_t limit) const {
+  const std::size_t most = EditsAllowed(key.size());
+  if (key.empty() || limit == 0 || entries_.empty()) return {};
+  IndexSorted();
+  // A key within `most` edits keeps one of most + 1 pieces of `key` whole: the first piece begins
+  // it, the last ends it, a middle one is somewhere inside. Middle pieces are three bytes or more,
+  // so the trigram index finds the keys that hold them.
+  const std::size_t parts = most + 1;
+  std::vector<std::size_t> size(parts, key.size() / parts);
+  std::size_t rest = key.size() % parts;
+  for (std::size_t p = 1; rest > 0 && p + 1 < parts; ++p, --rest) ++size[p];
+  if (rest > 0) ++size[parts - 1], --rest;
+  if (rest > 0) ++size[0];
+  std::vector<std::pair<std::size_t, std::uint32_t>> hits;  // edits, first entry of the key
+  std::vector<std::uint32_t> tried;
+  std::vector<std::size_t> row, next;
+  const auto consider = [&](std::uint32_t first) {
+    const std::size_t edits = EditsWithin(key, entries_[first].Key, most, row, next);
+    if (edits <= most) hits.emplace_back(edits, first);
+  };
+  // Begins with the first piece: a range of the sorted keys.
+  const std::string_view head = key.substr(0, size[0]);
+  for (auto it = std::lower_bound(byKey_.begin(), byKey_.end(), head,
+                                  [this](std::uint32_t e, std::string_view k) { return entries_[e].Key < k; });
+       it != byKey_.end() && entries_[*it].Key.substr(0, head.size()) == head; ++it)
+    consider(*it);
+  if (parts > 1) {
+    const std::string_view tail = key.substr(key.size() - size[parts - 1]);
+    for (auto it = std::lower_bound(byKeyBackwards_.begin(), byKeyBackwards_.end(), tail,
+                                    [this](std::uint32_t e, std::string_view k) { return BackwardsLess(entries_[e].Key, k); });
+         it != byKeyBackwards_.end() && entries_[*it].Key.size() >= tail.size() &&
+         entries_[*it].Key.substr(entries_[*it].Key.size() - tail.size()) == tail;
+         ++it)
+      // A key both begins and ends with its pieces: already considered.
+      if (entries_[*it].Key.substr(0, head.size()) != head) consider(*it);
+  }
+  if (parts > 2) {
+    IndexTrigrams();
+    std::size_t at = size[0];
+    for (std::size_t p = 1; p + 1 < parts; at += size[p], ++p) {
+      const std::string_view piece = key.substr(at, size[p]);
+      std::uint32_t rarest = kNone;
+      for (std::size_t i = 0; i + 3 <= piece.size(); ++i) {
+        const std::uint32_t t = TrigramNumber(Trigram(piece, i));
+        if (t == kNone) {
+          rarest = kNone;
+          break;  // no key holds this piece
+        }
+        if (rarest == kNone || trigramStart_[t + 1] - trigramStart_[t] < trigramStart_[rarest + 1] - trigramStart_[rarest])
+          rarest = t;
+      }
+      if (rarest == kNone) continue;
+      for (std::uint32_t n = trigramStart_[rarest]; n < trigramStart_[rarest + 1]; ++n) {
+        const std::string_view k = entries_[trigramEntries_[n]].Key;
+        if (k.find(piece) == std::string_view::npos) continue;
+        const std::uint32_t first = FindKey(k)->First;
+        if (first == trigramEntries_[n]) tried.push_back(first);
+      }
+    }
+  }
+  std::sort(tried.begin(), tried.end());
+  tried.erase(std::unique(tried.begin(), tried.end()), tried.end());
+  for (const std::uint32_t first : tried) consider(first);
+  // A key met by two pieces is there twice, with the same edits: side by side once sorted.
+  std::sort(hits.begin(), hits.end());
+  hits.erase(std::unique(hits.begin(), hits.end()), hits.end());
+  std::vector<const Entry*> out;
+  for (std::size_t i = 0; i < hits.size() && out.size() < limit; ++i) out.push_back(&entries_[hits[i].second]);
   return out;
 }
 
