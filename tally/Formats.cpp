@@ -174,8 +174,9 @@ std::string Money(const Decimal& d, char mark) { return d.ToString(mark, 2); }
 
 Cells CsvTable(const TallyResult& r, const TallyOutputContext& context) {
   Cells cells;
-  cells.Reserve(r.Lines.size() + 5, 160, 22);
-  for (const char* head : {"Строка", "Исходный текст", "Количество", "Статус", "Группа", "Наименование", "Источник", "Пример"})
+  cells.Reserve(r.Lines.size() + 5, 180, 23);
+  for (const char* head : {"Строка", "Исходный текст", "Количество", "Статус", "Группа", "Наименование", "По справочнику",
+                           "Источник", "Пример"})
     cells.Add(head);
   for (const Metal m : AllMetals) cells.Add(Capitalised(Info(m).Russian) + ", мг/шт.");
   for (const Metal m : AllMetals) cells.Add(Capitalised(Info(m).Russian) + ", мг всего");
@@ -188,6 +189,7 @@ Cells CsvTable(const TallyResult& r, const TallyOutputContext& context) {
     cells.Add(l.Quantity ? std::to_string(*l.Quantity) : "");
     cells.Add(StatusRu(l.match.fate));
     cells.Add(e ? GroupCaption(e->Group) : "");
+    cells.Add(U(l.Name));
     cells.Add(e ? U(e->Name()) : "");
     cells.Add(e ? SourceOf(*e) : "");
     cells.Add(l.Example ? "пример" : "");
@@ -198,7 +200,7 @@ Cells CsvTable(const TallyResult& r, const TallyOutputContext& context) {
     cells.EndRow();
   }
   const auto totals = [&](const char* caption, const PerMetal<Decimal>& v) {
-    for (const char* cell : {"", caption, "", "", "", "", "", r.IncludesExamples ? "включая примеры" : ""}) cells.Add(cell);
+    for (const char* cell : {"", caption, "", "", "", "", "", "", r.IncludesExamples ? "включая примеры" : ""}) cells.Add(cell);
     for (std::size_t i = 0; i < MetalCount; ++i) cells.Add("");
     for (const Metal m : AllMetals) cells.Add(v[Index(m)].ToString(','));
     cells.Add("");
@@ -207,7 +209,7 @@ Cells CsvTable(const TallyResult& r, const TallyOutputContext& context) {
   totals("Итого, мг", r.TotalMg);
   totals("Итого, г", r.TotalG);
   if (const Valuation* v = context.Value) {
-    for (const char* cell : {"", "Стоимость, руб.", "", "", "", "", "", ""}) cells.Add(cell);
+    for (const char* cell : {"", "Стоимость, руб.", "", "", "", "", "", "", ""}) cells.Add(cell);
     for (std::size_t i = 0; i < MetalCount; ++i) cells.Add("");
     for (const Metal m : AllMetals) cells.Add(v->Rub[Index(m)] ? Money(*v->Rub[Index(m)], ',') : "");
     cells.Add("всего " + Money(v->TotalRub, ',') + " руб., к оплате " + v->PayablePercent.ToString(',') + " %" +
@@ -263,11 +265,12 @@ std::string FormatTally(TallyFormat format, const TallyResult& result, const Tal
 
 std::string FormatTallyText(const TallyResult& r, const TallyOutputContext& context) {
   Cells cells;
-  cells.Reserve(r.Lines.size() + 4, 100, 10);
+  cells.Reserve(r.Lines.size() + 4, 110, 11);
   cells.Add("Стр.");
   cells.Add("Наименование");
   cells.Add("Кол-во");
   for (const Metal m : AllMetals) cells.Add(std::string(Info(m).Column) + ", мг");
+  cells.Add("По справочнику");
   cells.Add("Источник");
   cells.EndRow();
   std::string name;
@@ -275,11 +278,12 @@ std::string FormatTallyText(const TallyResult& r, const TallyOutputContext& cont
     if (l.match.fate != Fate::Matched) continue;
     const Entry& e = *l.match.entry;
     cells.Add(std::to_string(l.Line));
-    name = U(e.Name());
+    name = U(l.Name);
     if (l.Example) name += " *";
     cells.Add(name);
     cells.Add(std::to_string(*l.Quantity));
     for (const Metal m : AllMetals) cells.Add(l.TotalMg[Index(m)].ToString(','));
+    cells.Add(U(e.Name()));
     cells.Add(SourceOf(e));
     cells.EndRow();
   }
@@ -335,6 +339,7 @@ std::string FormatTallyJson(const TallyResult& r, const TallyOutputContext& cont
     line["status"] = FateName(l.match.fate);
     line["group"] = e ? Json(GroupCaption(e->Group)) : Json(nullptr);
     line["name"] = e ? Json(U(e->Name())) : Json(nullptr);
+    line["written_name"] = l.Name.empty() ? Json(nullptr) : Json(U(l.Name));
     line["source"] = e ? Json(SourceOf(*e)) : Json(nullptr);
     line["example"] = l.Example;
     if (matched) {
@@ -421,7 +426,7 @@ std::string FormatTallyGost(const TallyResult& r) {
   for (const TallyLine& l : r.Lines) {
     if (l.match.fate != Fate::Matched) continue;
     const Entry& e = *l.match.entry;
-    cells.Add(U(e.Name()));
+    cells.Add(U(l.Name));
     cells.Add(U(e.DecimalNumber()));
     cells.Add(std::to_string(*l.Quantity));
     for (const Metal m : AllMetals) {

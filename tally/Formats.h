@@ -39,7 +39,8 @@ std::string FormatTallyText(const TallyResult& result, const TallyOutputContext&
 // and, with a valuation, "value_rub": {metal: "12.34" or null}, "value_total_rub": "12.34",
 // "price_date": "YYYY-MM-DD" or null, "payable_percent": "100".
 // LINE: {"line": N, "input": "...", "quantity": Q or null, "status": "matched"|"ambiguous"|"unmatched"|
-// "invalid", "group", "name", "source": "<file>:LINE" (null without an entry), "example": B,
+// "invalid", "group", "name" (the entry's, as its data file writes it), "written_name" (as the list
+// writes it; null when the line has none), "source": "<file>:LINE" (null without an entry), "example": B,
 // "per_piece_mg": {metal: "1.5" or null for no figure} or null, "total_mg": M or null (matched lines
 // only), "candidates": [{"group", "name", "source", "example"}] (ambiguous: the entries; unmatched:
 // the suggestions), "message": "..." or null}.

@@ -115,6 +115,7 @@ TallyResult Tally(const Catalogue& catalogue, const std::vector<ListLine>& list)
     TallyLine& line = result.Lines.emplace_back();
     line.Line = item.Line;
     line.Input = item.Input;
+    line.Name = item.Name;
     if (item.kind == ListLine::Invalid) {
       line.match.fate = Fate::Invalid;
       line.match.reason = item.Reason;

@@ -42,6 +42,7 @@ Match MatchKey(const Catalogue& catalogue, std::string_view key, int group = 0);
 struct TallyLine {
   int Line = 0;
   std::string Input;  // CP1251
+  std::string Name;   // the name as written, spaces around removed (CP1251); empty when the line has none
   std::optional<std::int64_t> Quantity;  // none when the line itself is invalid
   Match match;
   bool Example = false;            // the matched entry is an example

@@ -19,10 +19,11 @@ struct Result {
 };
 
 // A matched example with ruthenium, an unmatched line, a matched line with a tiny figure; the first
-// item line holds the csv separator.
+// item line holds the csv separator. The data file writes КТ315Б with Latin K and T, as real files
+// do; the list with Cyrillic letters, as people type it.
 Result Make() {
   fixture::WriteAllGroups();
-  fixture::WriteGroup(3, fixture::kHeading + Row(1, "АА0.336.122 ТУ", "КТ315Б", "1,5", "200", "", "", "0,5", "", "пример"));
+  fixture::WriteGroup(3, fixture::kHeading + Row(1, "АА0.336.122 ТУ", "KT315Б", "1,5", "200", "", "", "0,5", "", "пример"));
   fixture::WriteGroup(2, fixture::kHeading + Row(1, "", "С2-23", "0,001"));
   Result r{tally::Catalogue::Load("данные"), {}};
   r.result = tally::Tally(r.catalogue, tally::ParseListText("# опись\nКТ315Б;2\nнет 1\nС2-23 3\n").Lines);
@@ -35,15 +36,15 @@ TEST(Formats, CsvIsWindows1251WithCrLfAndDecimalComma) {
   TempDir dir;
   const Result r = Make();
   const std::string expected =
-      "Строка;Исходный текст;Количество;Статус;Группа;Наименование;Источник;Пример;Золото, мг/шт.;"
+      "Строка;Исходный текст;Количество;Статус;Группа;Наименование;По справочнику;Источник;Пример;Золото, мг/шт.;"
       "Серебро, мг/шт.;Платина, мг/шт.;Палладий, мг/шт.;Рутений, мг/шт.;Тантал, мг/шт.;Золото, мг всего;"
       "Серебро, мг всего;Платина, мг всего;Палладий, мг всего;Рутений, мг всего;Тантал, мг всего;Пояснение\r\n"
-      "2;\"КТ315Б;2\";2;учтена;полупроводниковые приборы;КТ315Б;Полупроводниковые приборы.txt:3;пример;"
+      "2;\"КТ315Б;2\";2;учтена;полупроводниковые приборы;КТ315Б;KT315Б;Полупроводниковые приборы.txt:3;пример;"
       "1,5;200;;;0,5;;3;400;0;0;1;0;\r\n"
-      "3;нет 1;1;не найдена;;;;;;;;;;;;;;;;;нет в справочнике\r\n"
-      "4;С2-23 3;3;учтена;резисторы;С2-23;Резисторы.txt:3;;0,001;;;;;;0,003;0;0;0;0;0;\r\n"
-      ";Итого, мг;;;;;;включая примеры;;;;;;;3,003;400;0;0;1;0;\r\n"
-      ";Итого, г;;;;;;включая примеры;;;;;;;0,003003;0,4;0;0;0,001;0;\r\n";
+      "3;нет 1;1;не найдена;;нет;;;;;;;;;;;;;;;;нет в справочнике\r\n"
+      "4;С2-23 3;3;учтена;резисторы;С2-23;С2-23;Резисторы.txt:3;;0,001;;;;;;0,003;0;0;0;0;0;\r\n"
+      ";Итого, мг;;;;;;;включая примеры;;;;;;;3,003;400;0;0;1;0;\r\n"
+      ";Итого, г;;;;;;;включая примеры;;;;;;;0,003003;0,4;0;0;0,001;0;\r\n";
   const tally::TallyOutputContext context{"данные", nullptr};
   EXPECT_EQ(tally::FormatTallyCsv(r.result, context, false), Cp(expected));
   EXPECT_EQ(tally::FormatTally(tally::TallyFormat::CsvUtf8, r.result, context), "\xEF\xBB\xBF" + expected);
@@ -116,7 +117,8 @@ TEST(Formats, JsonDecimalsAreStringsWithAPoint) {
   EXPECT_EQ(first["quantity"], 2);
   EXPECT_EQ(first["status"], "matched");
   EXPECT_EQ(first["group"], "полупроводниковые приборы");
-  EXPECT_EQ(first["name"], "КТ315Б");
+  EXPECT_EQ(first["name"], "KT315Б");  // the data file's spelling, Latin K and T
+  EXPECT_EQ(first["written_name"], "КТ315Б");
   EXPECT_EQ(first["source"], "Полупроводниковые приборы.txt:3");
   EXPECT_EQ(first["example"], true);
   EXPECT_EQ(first["per_piece_mg"]["gold"], "1.5");
@@ -127,6 +129,8 @@ TEST(Formats, JsonDecimalsAreStringsWithAPoint) {
   EXPECT_EQ(missing["status"], "unmatched");
   EXPECT_TRUE(missing["total_mg"].is_null());
   EXPECT_EQ(missing["message"], "нет в справочнике");
+  EXPECT_TRUE(missing["name"].is_null());
+  EXPECT_EQ(missing["written_name"], "нет");
   EXPECT_EQ(j["totals_mg"]["gold"], "3.003");
   EXPECT_EQ(j["totals_g"]["gold"], "0.003003");
   EXPECT_EQ(j["totals_g"]["tantalum"], "0");
@@ -175,7 +179,7 @@ TEST(Formats, FindInEachFormat) {
   EXPECT_EQ(tally::FormatFind(tally::FindFormat::Csv, hits),
             Cp("Группа;Источник;№ п/п;Децимальный номер;Наименование;Золото, мг/шт.;Серебро, мг/шт.;"
                "Платина, мг/шт.;Палладий, мг/шт.;Рутений, мг/шт.;Тантал, мг/шт.;Примечание\r\n"
-               "полупроводниковые приборы;Полупроводниковые приборы.txt:3;1;АА0.336.122 ТУ;КТ315Б;1,5;200;;;0,5;;"
+               "полупроводниковые приборы;Полупроводниковые приборы.txt:3;1;АА0.336.122 ТУ;KT315Б;1,5;200;;;0,5;;"
                "пример\r\n"));
   const auto j = nlohmann::json::parse(tally::FormatFind(tally::FindFormat::Json, hits));
   ASSERT_EQ(j.size(), 1u);
