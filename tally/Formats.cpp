@@ -15,7 +15,9 @@ std::string U(std::string_view cp1251) { return rtl::Cp1251ToUtf8(cp1251); }
 
 std::string Shown(const Figure& f, char mark) { return f.kind == Figure::Number ? f.value.ToString(mark) : ""; }
 
-const char* StatusRu(Fate f) {
+}  // namespace
+
+const char* FateRussian(Fate f) {
   switch (f) {
     case Fate::Matched: return "учтена";
     case Fate::Ambiguous: return "неоднозначна";
@@ -40,6 +42,8 @@ std::string Capitalised(std::string_view utf8Russian) {
   }
   return s;
 }
+
+namespace {
 
 // Rows of cells in one buffer: a table of 100,000 rows as vectors of strings took a million
 // allocations and tens of megabytes.
@@ -144,8 +148,9 @@ std::string CsvRows(const Cells& cells) {
 
 std::string EntryRef(const Entry& e) { return U(e.Name()) + " (" + GroupCaption(e.Group) + ", " + SourceOf(e) + ")"; }
 
-// Why a line is left out, with its candidates or suggestions.
-std::string LeftOutText(const TallyLine& l) {
+}  // namespace
+
+std::string LeftOutReason(const TallyLine& l) {
   std::string s = l.match.reason;
   if (!l.match.candidates.empty()) {
     s += "; записи: ";
@@ -159,6 +164,8 @@ std::string LeftOutText(const TallyLine& l) {
   }
   return s;
 }
+
+namespace {
 
 Json MetalObject(const PerMetal<Decimal>& v) {
   Json o = Json::object();
@@ -187,7 +194,7 @@ Cells CsvTable(const TallyResult& r, const TallyOutputContext& context) {
     cells.Add(std::to_string(l.Line));
     cells.Add(U(l.Input));
     cells.Add(l.Quantity ? std::to_string(*l.Quantity) : "");
-    cells.Add(StatusRu(l.match.fate));
+    cells.Add(FateRussian(l.match.fate));
     cells.Add(e ? GroupCaption(e->Group) : "");
     cells.Add(U(l.Name));
     cells.Add(e ? U(e->Name()) : "");
@@ -196,7 +203,7 @@ Cells CsvTable(const TallyResult& r, const TallyOutputContext& context) {
     const bool matched = l.match.fate == Fate::Matched;
     for (const Metal m : AllMetals) cells.Add(matched ? Shown(l.PerPiece[Index(m)], ',') : "");
     for (const Metal m : AllMetals) cells.Add(matched ? l.TotalMg[Index(m)].ToString(',') : "");
-    cells.Add(matched ? "" : LeftOutText(l));
+    cells.Add(matched ? "" : LeftOutReason(l));
     cells.EndRow();
   }
   const auto totals = [&](const char* caption, const PerMetal<Decimal>& v) {
@@ -314,8 +321,8 @@ std::string FormatTallyText(const TallyResult& r, const TallyOutputContext& cont
     out += "\nНе учтены (" + std::to_string(r.LeftOut) + "):\n";
     for (const TallyLine& l : r.Lines)
       if (l.match.fate != Fate::Matched)
-        out += "  стр. " + std::to_string(l.Line) + ": «" + U(l.Input) + "»: " + StatusRu(l.match.fate) + ": " +
-               LeftOutText(l) + "\n";
+        out += "  стр. " + std::to_string(l.Line) + ": «" + U(l.Input) + "»: " + FateRussian(l.match.fate) + ": " +
+               LeftOutReason(l) + "\n";
   }
   return out;
 }

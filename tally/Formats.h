@@ -58,6 +58,13 @@ std::string FormatFind(FindFormat format, const std::vector<const Entry*>& entri
 // list of {"file", "line", "code", "message"}.
 std::string FormatFindings(CheckFormat format, const std::vector<Finding>& findings);
 
+// A line's fate in Russian: "учтена", "неоднозначна", "не найдена", "ошибка".
+const char* FateRussian(Fate f);
+// Why a line is left out, with its candidates or suggestions (UTF-8).
+std::string LeftOutReason(const TallyLine& line);
+// "Золото" from "золото" (UTF-8, a Cyrillic first letter).
+std::string Capitalised(std::string_view utf8Russian);
+
 // Columns a UTF-8 text takes on a terminal: one per character (a Cyrillic letter is one column).
 std::size_t DisplayWidth(std::string_view utf8);
 

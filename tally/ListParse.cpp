@@ -71,9 +71,10 @@ std::optional<std::int64_t> ParseQuantity(std::string_view s) {
 
 class ListReader {
  public:
+  explicit ListReader(ListGrammar grammar = ListGrammar::File) : grammar_(grammar) {}
   void Add(std::string_view line) {
     ++n_;
-    out_.Lines.push_back(ParseListLine(line, n_));
+    out_.Lines.push_back(ParseListLine(line, n_, grammar_));
   }
   ListFile Take(rtl::TextEncoding e) {
     out_.Encoding = e;
@@ -81,13 +82,14 @@ class ListReader {
   }
 
  private:
+  ListGrammar grammar_;
   int n_ = 0;
   ListFile out_;
 };
 
 }  // namespace
 
-ListLine ParseListLine(std::string_view cp1251Line, int lineNumber) {
+ListLine ParseListLine(std::string_view cp1251Line, int lineNumber, ListGrammar grammar) {
   ListLine out;
   out.Line = lineNumber;
   out.Input = std::string(cp1251Line);
@@ -102,10 +104,19 @@ ListLine ParseListLine(std::string_view cp1251Line, int lineNumber) {
   s = DropPieces(s);
 
   Parts parts;
+  bool tabs = false;
   if (s.find(';') != std::string_view::npos) {
     parts = SplitAt(s, ';');
   } else if (s.find('\t') != std::string_view::npos) {
     parts = SplitAt(s, '\t');
+    tabs = true;
+  } else if (grammar == ListGrammar::Pasted &&
+             cp1251Line.substr(0, hash).find('\t', std::size_t(s.data() + s.size() - cp1251Line.data())) !=
+                 std::string_view::npos) {
+    // A spreadsheet's row whose quantity cell is empty: the name, then a tab (s is a piece of the line).
+    parts.Add(s);
+    parts.Add({});
+    tabs = true;
   } else {
     const std::size_t lastSpace = s.rfind(' ');
     if (lastSpace == std::string_view::npos) return Invalid(std::move(out), "нет количества");
@@ -115,7 +126,9 @@ ListLine ParseListLine(std::string_view cp1251Line, int lineNumber) {
   if (parts.size > 3) return Invalid(std::move(out), "лишние поля: ожидается «наименование; количество; группа»");
   out.Name = std::string(parts[0]);
   if (out.Name.empty()) return Invalid(std::move(out), "нет наименования");
-  const std::string_view quantityText = parts.size > 1 ? DropPieces(parts[1]) : std::string_view();
+  std::string_view quantityText = parts.size > 1 ? DropPieces(parts[1]) : std::string_view();
+  if (quantityText.empty() && tabs && grammar == ListGrammar::Pasted) quantityText = "1";
+  out.QuantityText = std::string(quantityText);
   if (quantityText.empty()) return Invalid(std::move(out), "нет количества");
   const auto quantity = ParseQuantity(quantityText);
   if (!quantity)
@@ -147,9 +160,9 @@ ListFile ReadListFile(const std::string& nativePath) {
   return reader.Take(encoding);
 }
 
-ListFile ParseListText(std::string_view bytes) {
+ListFile ParseListText(std::string_view bytes, ListGrammar grammar) {
   // The reader's line rules: CR, CR LF or a lone LF ends a line, Ctrl-Z ends the text.
-  ListReader reader;
+  ListReader reader(grammar);
   rtl::LineDecoder decoder;
   std::string line;
   std::size_t i = 0;
@@ -164,6 +177,27 @@ ListFile ParseListText(std::string_view bytes) {
     if (i == bytes.size() || bytes[i] == '\x1A') break;
   }
   return reader.Take(decoder.Encoding());
+}
+
+bool IsHeadingLine(const ListLine& line) {
+  if (line.kind != ListLine::Invalid) return false;
+  static const char* const kCaptions[] = {"НАИМЕНОВАНИЕ", "НАЗВАНИЕ", "ИЗДЕЛИЕ", "ТИП", "ЭЛЕМЕНТ", "ОБОЗНАЧЕНИЕ",
+                                          "КОЛИЧЕСТВО", "КОЛ-ВО", "КОЛ", "ШТ", "NAME", "PART", "ITEM",
+                                          "QUANTITY", "QTY", "COUNT", "№"};
+  std::string_view s = line.Input;
+  const char separator = s.find(';') != std::string_view::npos ? ';' : '\t';
+  for (int field = 0; field < 2 && !s.empty(); ++field) {
+    const std::size_t end = s.find(separator);
+    // "Количество, шт.", "Наименование изделия", "Кол.:" are captions too: the first word counts.
+    std::string_view caption = TrimBlanks(s.substr(0, end));
+    caption = caption.substr(0, caption.find_first_of(",.:( "));
+    const std::string upper = UpperCp1251(caption);
+    for (const char* c : kCaptions)
+      if (upper == rtl::Utf8ToCp1251(c)) return true;
+    if (end == std::string_view::npos) break;
+    s.remove_prefix(end + 1);
+  }
+  return false;
 }
 
 std::optional<std::string> ItemText(const ListItem& item) {
