@@ -40,8 +40,8 @@ int ParseCommandLine(int argc, char** argv, Request* request) {
   tally->add_option("--payable", r.payable, "оплачиваемая доля металла в процентах (по умолчанию 100)")
       ->option_text("PERCENT");
   options.Choice(tally->add_option("--format", r.format, "формат вывода (по умолчанию text)"),
-                 {"text", "json", "csv", "csv-utf8", "1c", "gost"})
-      ->option_text("text|json|csv|csv-utf8|1c|gost");
+                 {"text", "json", "csv", "csv-utf8", "1c", "gost", "pdf", "xlsx"})
+      ->option_text("text|json|csv|csv-utf8|1c|gost|pdf|xlsx");
   tally->add_option("-o,--output", r.output, "записать результат в файл (атомарно), а не на stdout")
       ->option_text("FILE");
   tally->footer(
@@ -49,6 +49,7 @@ int ParseCommandLine(int argc, char** argv, Request* request) {
       "(КТ315Б;120, К10-17 5 шт); третье поле через «;» — группа; # — комментарий.\n"
       "Файлы описи окна dragmet-opis — с расширением .opis; годится любой текстовый файл.\n"
       "text, json, 1c и csv-utf8 — в UTF-8; csv и gost — в Windows-1251 (на терминал — в UTF-8).\n"
+      "pdf и xlsx — акт (реквизиты из строк «#акт поле: значение» описи), только с -o ФАЙЛ.\n"
       "Код завершения 1, если какие-то строки не учтены.");
 
   auto* check = options.AddCommand("check", "проверить файлы данных");

@@ -13,11 +13,13 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/Documents.h"
 #include "reference/DataFolder.h"
 #include "rtl/Cp1251.h"
 #include "rtl/Encoding.h"
 #include "rtl/SysUtils.h"
 #include "rtl/TextFile.h"
+#include "tally/Act.h"
 #include "tally/AtomicWrite.h"
 #include "tally/Catalogue.h"
 #include "tally/Checker.h"
@@ -147,7 +149,11 @@ int Find(const Request& r) {
 }
 
 int Tally(const Request& r) {
-  const auto format = Known(tally::ParseTallyFormat(r.format), r.format);
+  // A PDF or a spreadsheet is the act: written only into a file, by its module.
+  const bool document = r.format == "pdf" || r.format == "xlsx";
+  const auto format = document ? tally::TallyFormat::Text : Known(tally::ParseTallyFormat(r.format), r.format);
+  if (document && (r.output.empty() || r.output == "-"))
+    throw Failure{"--format " + r.format + ": документ пишется только в файл: укажите -o ФАЙЛ." + r.format};
   const auto percent = tally::ParsePercent(r.payable);
   if (!percent) throw Failure{"--payable: " + Quoted(r.payable) + " — не число от 0 до 100"};
   const std::string folder = DataFolderOf(r);
@@ -191,6 +197,25 @@ int Tally(const Request& r) {
   const auto result = tally::Tally(catalogue, list.Lines);
   std::optional<tally::Valuation> value;
   if (prices) value = tally::Value(result.TotalG, *prices, *percent);
+
+  if (document) {
+    const std::string priceFile = r.prices.substr(r.prices.rfind('/') + 1);
+    const tally::ActDocument act = tally::MakeAct(result, tally::ReadActFields(list.Lines), folder,
+                                                  {prices ? &*prices : nullptr, priceFile, *percent});
+    try {
+      WriteDocument("dragmet-" + r.format + ".so", act, output->TempPath());
+    } catch (const std::runtime_error& e) {
+      throw Failure{"файл " + Quoted(r.output) + " не записан: " + e.what()};
+    }
+    output->Commit();
+    if (result.IncludesExamples)
+      Warn("итог включает примерные цифры: строки, помеченные в данных как «пример», отмечены в документе");
+    if (result.LeftOut > 0) {
+      Say("не учтено строк описи: " + std::to_string(result.LeftOut) + " (перечислены в документе)");
+      return kExitAttention;
+    }
+    return kExitOk;
+  }
 
   tally::TallyOutputContext context;
   context.DataFolder = folder;

@@ -143,7 +143,8 @@ ActDocument MakeAct(const TallyResult& r, const ActFields& fields, const std::st
     a.Example = l.Example;
     a.Name = U(l.Name.empty() ? std::string_view(TrimBlanks(l.Input)) : std::string_view(l.Name));
     a.Pieces = l.Quantity;
-    a.Quantity = l.Quantity ? std::to_string(*l.Quantity) : "";
+    a.Quantity = l.Quantity ? std::to_string(*l.Quantity) : U(l.QuantityText);
+    a.QuantityShown = l.Quantity ? Decimal::FromInteger(*l.Quantity).ToGroupedString(',') : a.Quantity;
     a.Status = FateRussian(l.match.fate);
     if (e) {
       a.Group = GroupCaption(e->Group);

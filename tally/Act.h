@@ -65,6 +65,7 @@ struct ActLine {
   bool Example = false;
   std::string Name;         // as written (UTF-8); the input when the line has no name
   std::string Quantity;     // as written; the number for an item
+  std::string QuantityShown;  // for print: an item's number grouped, else as written
   std::optional<std::int64_t> Pieces;  // items
   std::string Status;       // "учтена", "не найдена", ...
   std::string Group, DataName, Source;  // the entry's; empty without one

@@ -116,6 +116,7 @@ TallyResult Tally(const Catalogue& catalogue, const std::vector<ListLine>& list)
     line.Line = item.Line;
     line.Input = item.Input;
     line.Name = item.Name;
+    line.QuantityText = item.QuantityText;
     if (item.kind == ListLine::Invalid) {
       line.match.fate = Fate::Invalid;
       line.match.reason = item.Reason;

@@ -44,6 +44,7 @@ struct TallyLine {
   std::string Input;  // CP1251
   std::string Name;   // the name as written, spaces around removed (CP1251); empty when the line has none
   std::optional<std::int64_t> Quantity;  // none when the line itself is invalid
+  std::string QuantityText;  // the quantity field as written, invalid ones too (CP1251)
   Match match;
   bool Example = false;            // the matched entry is an example
   PerMetal<Figure> PerPiece{};     // matched lines: the entry's figures
