@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QDate>
 #include <QFile>
-#include <QTextDocument>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -22,7 +21,7 @@
 
 #include "Opis.h"
 #include "opis/ListModel.h"
-#include "opis/Report.h"
+#include "Documents.h"
 #include "tally/ListParse.h"
 #include "tally/Tally.h"
 
@@ -128,19 +127,22 @@ void TestOpisFiles::otherExportsAndPdf() {
   Opis o;
   o.W()->AddText(QStringLiteral("КТ315Б 10\nК10-17 4\n"));
   {
-    // The printed report: date, data folder, lines, totals, and what was left out, examples marked.
+    // The act as its PDF reads: the data named by their folder, the lines, the totals in mg and
+    // g, what was left out and why, the example explained, the signatures; no path of the machine.
     Opis withMore;
     withMore.W()->AddText(QStringLiteral("КТ315Б 10\nД9Б 2\nнетакого 1\n"));
-    QTextDocument doc;
-    doc.setHtml(opis::ReportHtml(*withMore.W()->Model(), withMore.W()->DataFolder(), QString()));
-    const QString text = doc.toPlainText();
-    for (const QString& part : {QStringLiteral("Дата: %1").arg(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))),
-                                QStringLiteral("Данные: %1").arg(QDir::toNativeSeparators(withMore.W()->DataFolder())),
-                                QStringLiteral("КТ315Б"), QStringLiteral("Д9Б (пример)"), QStringLiteral("Итого, мг"),
-                                QStringLiteral("15,6"), QStringLiteral("Итого, г"), QStringLiteral("0,0156"),
-                                QStringLiteral("Не учтены в итоге (1)"), QStringLiteral("3. нетакого 1 — не найдена"),
-                                QStringLiteral("примерные цифры")})
+    QVERIFY(withMore.W()->PrintPdfTo(Here(QStringLiteral("акт.pdf"))));
+    const PdfRead pdf = ReadPdf(QFile::encodeName(Here(QStringLiteral("акт.pdf"))).toStdString());
+    QVERIFY2(pdf.error.empty(), pdf.error.c_str());
+    QString text;
+    for (const std::string& page : pdf.pageText) text += QString::fromStdString(page);
+    for (const QString& part : {QStringLiteral("по справочным данным «данные»"), QStringLiteral("КТ315Б"),
+                                QStringLiteral("Д9Б (пример)"), QStringLiteral("Итого"), QStringLiteral("0,0156"),
+                                QStringLiteral("15,6"), QStringLiteral("Не учтены в итоге (1)"),
+                                QStringLiteral("строка описи 3: «нетакого», 1 шт. — не найдена"),
+                                QStringLiteral("Пометка «пример»"), QStringLiteral("Председатель комиссии")})
       QVERIFY2(text.contains(part), qPrintable(part + QStringLiteral(" not in:\n") + text));
+    QVERIFY2(!text.contains(QDir::currentPath()), qPrintable(text));
   }
   QVERIFY(o.W()->ExportTo(Here(QStringLiteral("б.csv")), ListModel::Gost));
   const QString gost = Opis::ReadCp1251(Here(QStringLiteral("б.csv")));

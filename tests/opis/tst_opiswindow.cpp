@@ -87,10 +87,13 @@ void TestOpisWindow::completionAndAddingByKeyboard() {
   QVERIFY(o.QuantityField()->text().isEmpty());
   QCOMPARE(QApplication::focusWidget(), name);
 
-  // Picking a suggestion is a help only: another alphabet and a hyphen meet the same entry.
+  // Picking a suggestion is a help only: another alphabet and a hyphen meet the same entry. The
+  // name stays as typed; the data file's spelling is beside it.
   o.AddByKeyboard(QStringLiteral("kt-315б"), QStringLiteral("2"));
   QCOMPARE(o.Rows(), 2);
-  QCOMPARE(o.Cell(1, ListModel::NameColumn), QStringLiteral("КТ315Б"));
+  QCOMPARE(o.Cell(1, ListModel::NameColumn), QStringLiteral("kt-315б"));
+  QCOMPARE(o.Cell(1, ListModel::DataNameColumn), QStringLiteral("КТ315Б"));
+  QCOMPARE(o.Cell(1, ListModel::SourceColumn), QStringLiteral("Полупроводниковые приборы.txt:3"));
   QCOMPARE(o.Total(0), QStringLiteral("Золото: 183 мг = 0,183 г"));
   // No quantity typed means one piece.
   o.AddByKeyboard(QStringLiteral("к10-17"), QString());
@@ -132,12 +135,14 @@ void TestOpisWindow::quantityEditUpdatesLineAndTotals_data() {
   QTest::addColumn<QString>("quantity");
   QTest::addColumn<QString>("gold");
   QTest::addColumn<bool>("counted");
+  // Large numbers are grouped by a narrow no-break space; a quantity that is not counted stays as typed.
   QTest::newRow("more") << "7" << "7" << "Золото: 10,5 мг = 0,0105 г" << true;
   QTest::newRow("none") << "0" << "0" << "Золото: 0 мг = 0 г" << true;
-  QTest::newRow("largest") << "1000000000" << "1000000000" << "Золото: 1500000000 мг = 1500000 г" << true;
-  QTest::newRow("too many") << "1000000001" << "" << "Золото: 0 мг = 0 г" << false;
-  QTest::newRow("negative") << "-1" << "" << "Золото: 0 мг = 0 г" << false;
-  QTest::newRow("fraction") << "2,5" << "" << "Золото: 0 мг = 0 г" << false;
+  QTest::newRow("largest") << "1000000000" << "1\u202F000\u202F000\u202F000"
+                           << "Золото: 1\u202F500\u202F000\u202F000 мг = 1\u202F500\u202F000 г" << true;
+  QTest::newRow("too many") << "1000000001" << "1000000001" << "Золото: 0 мг = 0 г" << false;
+  QTest::newRow("negative") << "-1" << "-1" << "Золото: 0 мг = 0 г" << false;
+  QTest::newRow("fraction") << "2,5" << "2,5" << "Золото: 0 мг = 0 г" << false;
 }
 
 void TestOpisWindow::quantityEditUpdatesLineAndTotals() {
@@ -175,11 +180,14 @@ void TestOpisWindow::ambiguousLineSettledByGroup() {
   QVERIFY(o.Status(0).contains(QStringLiteral("интегральные микросхемы")));
   QCOMPARE(o.Total(0), QStringLiteral("Золото: 0 мг = 0 г"));
 
+  // The chooser shows each candidate's group, figures and source.
   auto* box = qobject_cast<QComboBox*>(EditCell(o, 0, ListModel::GroupColumn));
   QVERIFY(box);
   QCOMPARE(box->count(), 2);
-  QCOMPARE(box->itemText(0), QStringLiteral("полупроводниковые приборы"));
-  QCOMPARE(box->itemText(1), QStringLiteral("интегральные микросхемы"));
+  QCOMPARE(box->itemText(0),
+           QStringLiteral("полупроводниковые приборы — КТ361А: Au 2, Ag 0,25 мг/шт. (Полупроводниковые приборы.txt:4)"));
+  QCOMPARE(box->itemText(1),
+           QStringLiteral("интегральные микросхемы — КТ361А: Au 3, Pd 0,125 мг/шт. (Интегральные микросхемы.txt:3)"));
   QTest::keyClick(box, Qt::Key_Down);
   Commit(box);
 
@@ -271,7 +279,7 @@ void TestOpisWindow::copyCellsAsTabSeparatedText() {
                               QItemSelectionModel::Select);
   o.Shortcut(QKeySequence::Copy);
   QCOMPARE(QApplication::clipboard()->text(),
-           QStringLiteral("КТ315Б\tполупроводниковые приборы\t10\nК10-17\tконденсаторы\t4\n"));
+           QStringLiteral("1\tКТ315Б\tполупроводниковые приборы\t10\n2\tК10-17\tконденсаторы\t4\n"));
 }
 
 namespace {
