@@ -73,13 +73,14 @@ OpisWindow::OpisWindow(const QString& dataDir, QWidget* parent) : QMainWindow(pa
   connect(model_, &ListModel::Changed, this, [this] {
     totals_->Show(*model_);
     RefreshStatus();
+    GrowFigureColumns();
   });
   totals_->Show(*model_);
   RefreshTitle();
 
   QSettings settings;
   // At first start the window fits a screen 1280 pixels wide, its table without scrolling sideways.
-  if (!restoreGeometry(settings.value(QStringLiteral("geometry")).toByteArray())) resize(1240, 680);
+  if (!restoreGeometry(settings.value(QStringLiteral("geometry")).toByteArray())) resize(1260, 680);
   name_->setFocus();
 }
 
@@ -256,11 +257,17 @@ void OpisWindow::BuildMenus() {
   QSettings settings;
   perPiece_ = add(view, QStringLiteral("Цифры на &штуку (мг/шт)"), {}, &OpisWindow::ShowPerPiece);
   perPiece_->setCheckable(true);
-  sources_ = add(view, QStringLiteral("&По справочнику и источник"), {}, &OpisWindow::ShowSources);
+  dataNames_ = add(view, QStringLiteral("&По справочнику"), {}, &OpisWindow::ShowDataNames);
+  dataNames_->setCheckable(true);
+  sources_ = add(view, QStringLiteral("&Источник"), {}, &OpisWindow::ShowSources);
   sources_->setCheckable(true);
+  // At start the table fits a screen 1280 pixels wide: the per-piece figures and the source (in
+  // every counted line's tooltip too) wait for the «Вид» menu.
   perPiece_->setChecked(settings.value(QStringLiteral("view/perPiece"), false).toBool());
-  sources_->setChecked(settings.value(QStringLiteral("view/sources"), true).toBool());
+  dataNames_->setChecked(settings.value(QStringLiteral("view/dataNames"), true).toBool());
+  sources_->setChecked(settings.value(QStringLiteral("view/sources"), false).toBool());
   ShowPerPiece(perPiece_->isChecked());
+  ShowDataNames(dataNames_->isChecked());
   ShowSources(sources_->isChecked());
 
   QMenu* dataMenu = menuBar()->addMenu(QStringLiteral("&Данные"));
@@ -285,25 +292,40 @@ void OpisWindow::FitColumns() {
   const auto fit = [&](int column, const QString& sample) { table_->setColumnWidth(column, std::max(fm.horizontalAdvance(sample) + pad, header(column))); };
   int group = 0;
   for (int g = 1; g <= 8; ++g) group = std::max(group, fm.horizontalAdvance(ListModel::GroupName(g)));
-  fit(ListModel::NumberColumn, QStringLiteral("9999"));
-  fit(ListModel::NameColumn, QStringLiteral("К155ЛА3 (пример)"));
+  fit(ListModel::NumberColumn, QStringLiteral("999"));
+  fit(ListModel::NameColumn, QStringLiteral("КТ3102АМ-1"));
   table_->setColumnWidth(ListModel::GroupColumn, group + pad);
-  fit(ListModel::QuantityColumn, QStringLiteral("100 000"));
+  fit(ListModel::QuantityColumn, QStringLiteral("1\u202F000\u202F000\u202F000"));  // the largest quantity
   for (int m = 0; m < 6; ++m) {
     fit(ListModel::FirstPerPieceColumn + m, QStringLiteral("0,0125"));
-    fit(ListModel::FirstLineColumn + m, QStringLiteral("12 500,5"));
+    fit(ListModel::FirstLineColumn + m, QStringLiteral("1\u202F000,000"));
   }
-  fit(ListModel::DataNameColumn, QStringLiteral("KP580BM80A"));
+  fit(ListModel::DataNameColumn, QStringLiteral("KT3102AM-1"));
   fit(ListModel::SourceColumn, QStringLiteral("Интегральные микросхемы.txt:999"));
+}
+
+void OpisWindow::GrowFigureColumns() {
+  // A figure is never cut: a column too narrow for one it holds grows (it never shrinks on its own).
+  for (int c = ListModel::FirstPerPieceColumn; c < ListModel::DataNameColumn; ++c) {
+    if (table_->isColumnHidden(c)) continue;
+    const int was = table_->columnWidth(c);
+    table_->resizeColumnToContents(c);
+    if (table_->columnWidth(c) < was) table_->setColumnWidth(c, was);
+  }
 }
 
 void OpisWindow::ShowPerPiece(bool shown) {
   for (int m = 0; m < 6; ++m) table_->setColumnHidden(ListModel::FirstPerPieceColumn + m, !shown);
   QSettings().setValue(QStringLiteral("view/perPiece"), shown);
+  if (shown) GrowFigureColumns();
+}
+
+void OpisWindow::ShowDataNames(bool shown) {
+  table_->setColumnHidden(ListModel::DataNameColumn, !shown);
+  QSettings().setValue(QStringLiteral("view/dataNames"), shown);
 }
 
 void OpisWindow::ShowSources(bool shown) {
-  table_->setColumnHidden(ListModel::DataNameColumn, !shown);
   table_->setColumnHidden(ListModel::SourceColumn, !shown);
   QSettings().setValue(QStringLiteral("view/sources"), shown);
 }

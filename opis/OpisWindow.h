@@ -91,8 +91,10 @@ class OpisWindow : public QMainWindow {
   void ShowHelp();
   void ShowAbout();
   void ShowPerPiece(bool shown);
+  void ShowDataNames(bool shown);
   void ShowSources(bool shown);
   void FitColumns();
+  void GrowFigureColumns();
   void TableMenu(const QPoint& at);
   // Rows of the list (the model's) behind the table's selection, whatever the order shown.
   QList<int> SelectedRows() const;
@@ -107,6 +109,7 @@ class OpisWindow : public QMainWindow {
   SortProxy* order_ = nullptr;
   QUndoStack* undo_ = nullptr;
   QAction* perPiece_ = nullptr;
+  QAction* dataNames_ = nullptr;
   QAction* sources_ = nullptr;
   QString payableWarning_;
   QTableView* table_ = nullptr;
