@@ -170,15 +170,15 @@ class TableLayout {
     for (const qreal c : width_) w += c;
     return w;
   }
-  // Room left on the line goes first to headings that would wrap, then to `column` (the name),
-  // so that the table spans the page.
-  void Stretch(std::size_t column, qreal available) {
+  // Room left on the line goes first to headings that would wrap, then, when a column is named
+  // (the name), to it, so that the table spans the page.
+  void Stretch(qreal available, int column = -1) {
     qreal extra = available - TotalWidth(), want = 0;
-    if (extra <= 0 || column >= width_.size()) return;
+    if (extra <= 0) return;
     for (std::size_t i = 0; i < width_.size(); ++i) want += std::max<qreal>(0, headings_[i] - width_[i]);
     const qreal share = want > 0 ? std::min<qreal>(1, extra / want) : 0;
     for (std::size_t i = 0; i < width_.size(); ++i) width_[i] += std::max<qreal>(0, headings_[i] - width_[i]) * share;
-    width_[column] += available - TotalWidth();
+    if (column >= 0 && std::size_t(column) < width_.size()) width_[std::size_t(column)] += available - TotalWidth();
   }
 
   void Place(Pages& pages) const {
@@ -311,7 +311,8 @@ Table LinesTable(const tally::ActDocument& act) {
     if (!l.Counted) continue;
     std::vector<TableCell> row;
     row.push_back({QString::number(l.Number), 0});
-    row.push_back({U(l.Name) + (l.Example ? QStringLiteral(" (пример)") : QString()), 1});
+    // The mark stays with the name (a no-break space): a line of its own would read as another part.
+    row.push_back({U(l.Name) + (l.Example ? QStringLiteral("\u00A0(пример)") : QString()), 1});
     row.push_back({U(l.Group), 2});
     row.push_back({U(l.QuantityShown), 3});
     c = 4;
@@ -440,7 +441,7 @@ Pages Lay(const tally::ActDocument& act, const QPaintDevice* device, qreal width
   if (anyCounted) {
     const Table lines = LinesTable(act);
     TableLayout layout = Fit(lines, device, mm, width);
-    layout.Stretch(1, width);
+    layout.Stretch(width, 1);
     layout.Place(pages);
   } else {
     Paragraph(pages, device, QStringLiteral("Учтённых строк нет."), body);
@@ -453,7 +454,9 @@ Pages Lay(const tally::ActDocument& act, const QPaintDevice* device, qreal width
     Paragraph(pages, device, QStringLiteral("Драгоценных металлов в учтённых строках нет."), body);
   } else {
     const Table totals = TotalsTable(act);
-    Fit(totals, device, mm, width).Place(pages);
+    TableLayout layout = Fit(totals, device, mm, width);
+    layout.Stretch(width);
+    layout.Place(pages);
   }
   pages.Advance(fm.height() * 0.5);
   if (act.Priced) {

@@ -560,6 +560,18 @@ TEST(CliInstalled, FindsTheInstalledSampleAndWarns) {
                        (fs::canonical(prefix) / "share/dragmet/данные").string() +
                        "»: его цифры в основном примерные; свои файлы укажите через "
                        "--data или положите в ./данные\n");
+
+  // The installed command finds its document writers beside it, in lib/dragmet.
+  EXPECT_TRUE(fs::is_regular_file(prefix / "lib/dragmet/dragmet-pdf.so"));
+  EXPECT_TRUE(fs::is_regular_file(prefix / "lib/dragmet/dragmet-xlsx.so"));
+  for (const char* format : {"pdf", "xlsx"}) {
+    const std::string out = (w.scratch / (std::string("акт.") + format)).string();
+    const ProcessResult doc = RunProcess({installed, "--data", sample.string(), "tally", (w.work / "опись.txt").string(),
+                                          "--format", format, "-o", out},
+                                         "", w.Env({}), w.work, w.scratch);
+    EXPECT_TRUE(doc.status == 0 || doc.status == 1) << doc.err;  // lines the sample lacks are only left out
+    EXPECT_GT(fs::file_size(out), 1000u) << format;
+  }
 }
 
 }  // namespace
