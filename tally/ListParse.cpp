@@ -69,6 +69,8 @@ std::optional<std::int64_t> ParseQuantity(std::string_view s) {
   return q;
 }
 
+ListLine ParseFileLine(std::string_view cp1251Line, int lineNumber);
+
 class ListReader {
  public:
   explicit ListReader(ListGrammar grammar = ListGrammar::File) : grammar_(grammar) {}
@@ -90,6 +92,29 @@ class ListReader {
 }  // namespace
 
 ListLine ParseListLine(std::string_view cp1251Line, int lineNumber, ListGrammar grammar) {
+  ListLine out = ParseFileLine(cp1251Line, lineNumber);
+  if (grammar != ListGrammar::Pasted || out.kind != ListLine::Invalid) return out;
+  // A spreadsheet's row whose quantity cell is empty: the same row with 1 in that cell.
+  std::string_view row = cp1251Line.substr(0, cp1251Line.find('#'));
+  while (!row.empty() && Blank(row.front())) row.remove_prefix(1);
+  if (row.find(';') != std::string_view::npos) return out;
+  const std::size_t tab = row.find('\t');
+  if (tab == std::string_view::npos) return out;
+  const std::size_t next = row.find('\t', tab + 1);
+  if (!TrimBlanks(row.substr(tab + 1, next == std::string_view::npos ? std::string_view::npos : next - tab - 1)).empty())
+    return out;
+  std::string one(row.substr(0, tab + 1));
+  one += '1';
+  if (next != std::string_view::npos) one += row.substr(next);
+  ListLine item = ParseFileLine(one, lineNumber);
+  if (item.kind != ListLine::Item) return out;
+  item.Input = std::string(cp1251Line);
+  return item;
+}
+
+namespace {
+
+ListLine ParseFileLine(std::string_view cp1251Line, int lineNumber) {
   ListLine out;
   out.Line = lineNumber;
   out.Input = std::string(cp1251Line);
@@ -104,19 +129,10 @@ ListLine ParseListLine(std::string_view cp1251Line, int lineNumber, ListGrammar 
   s = DropPieces(s);
 
   Parts parts;
-  bool tabs = false;
   if (s.find(';') != std::string_view::npos) {
     parts = SplitAt(s, ';');
   } else if (s.find('\t') != std::string_view::npos) {
     parts = SplitAt(s, '\t');
-    tabs = true;
-  } else if (grammar == ListGrammar::Pasted &&
-             cp1251Line.substr(0, hash).find('\t', std::size_t(s.data() + s.size() - cp1251Line.data())) !=
-                 std::string_view::npos) {
-    // A spreadsheet's row whose quantity cell is empty: the name, then a tab (s is a piece of the line).
-    parts.Add(s);
-    parts.Add({});
-    tabs = true;
   } else {
     const std::size_t lastSpace = s.rfind(' ');
     if (lastSpace == std::string_view::npos) return Invalid(std::move(out), "нет количества");
@@ -126,8 +142,7 @@ ListLine ParseListLine(std::string_view cp1251Line, int lineNumber, ListGrammar 
   if (parts.size > 3) return Invalid(std::move(out), "лишние поля: ожидается «наименование; количество; группа»");
   out.Name = std::string(parts[0]);
   if (out.Name.empty()) return Invalid(std::move(out), "нет наименования");
-  std::string_view quantityText = parts.size > 1 ? DropPieces(parts[1]) : std::string_view();
-  if (quantityText.empty() && tabs && grammar == ListGrammar::Pasted) quantityText = "1";
+  const std::string_view quantityText = parts.size > 1 ? DropPieces(parts[1]) : std::string_view();
   out.QuantityText = std::string(quantityText);
   if (quantityText.empty()) return Invalid(std::move(out), "нет количества");
   const auto quantity = ParseQuantity(quantityText);
@@ -144,6 +159,8 @@ ListLine ParseListLine(std::string_view cp1251Line, int lineNumber, ListGrammar 
   out.kind = ListLine::Item;
   return out;
 }
+
+}  // namespace
 
 ListFile ReadListFile(const std::string& nativePath) {
   rtl::TextFile file;

@@ -32,9 +32,10 @@ struct ListLine {
   bool Typed = false;       // typed, pasted or edited in a window rather than read from a file
 };
 
-// Text pasted from a spreadsheet is read as a file is, but for an empty quantity after a tab
-// ("6Н1П<TAB>"), which is one piece, as the window's quantity field takes it. List files keep
-// their grammar: there it is a line without a quantity.
+// Text pasted from a spreadsheet is read as a file is, but for a row that is no item only for
+// its empty quantity cell after a tab ("6Н1П<TAB>", "6Н1П<TAB><TAB>группа"): that is one piece,
+// as the window's quantity field takes it. List files keep their grammar: there it is a line
+// without a quantity.
 enum class ListGrammar { File, Pasted };
 
 ListLine ParseListLine(std::string_view cp1251Line, int lineNumber, ListGrammar grammar = ListGrammar::File);

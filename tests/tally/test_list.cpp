@@ -118,7 +118,10 @@ INSTANTIATE_TEST_SUITE_P(
                     PasteCase{"NoTabNoQuantity", "6Н1П", Bad, Bad, 0, 0},
                     PasteCase{"SemicolonIsTheFileForm", "6Н1П;", Bad, Bad, 0, 0},
                     PasteCase{"TabInACommentOnly", "6Н1П # \t", Bad, Bad, 0, 0},
-                    PasteCase{"BadQuantityStaysBad", "6Н1П\tмного", Bad, Bad, 0, 0}));
+                    PasteCase{"BadQuantityStaysBad", "6Н1П\tмного", Bad, Bad, 0, 0},
+                    PasteCase{"PiecesAreNoQuantity", "6Н1П\tшт", Bad, Bad, 0, 0},
+                    PasteCase{"QuantityInTheFirstCell", "6Н1П 2шт\t", Item, Item, 2, 0},
+                    PasteCase{"EmptyCellsBeforeTheName", "\t\t6Н1П\t", Bad, Item, 1, 0}));
 
 TEST(List, ProblemLinesKeepTheirFieldsAsWritten) {
   const ListLine bad = tally::ParseListLine(rtl::Utf8ToCp1251("КТ315Б\tмного шт"), 1);
