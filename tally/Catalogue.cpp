@@ -337,93 +337,95 @@ std::size_t EditsWithin(std::string_view a, std::string_view b, std::size_t most
   return std::min(row[m], over);
 }
 
-bool BackwardsLess(std::string_view a, std::string_view b) {
-  return std::lexicographical_compare(a.rbegin(), a.rend(), b.rbegin(), b.rend());
-}
 
 }  // namespace
 
 std::size_t Catalogue::EditsAllowed(std::size_t keyLength) {
-  return keyLength < 3 ? 0 : keyLength < 8 ? 1 : keyLength < 12 ? 2 : 3;
-}
-
-void Catalogue::IndexSorted() const {
-  if (!byKey_.empty() || entries_.empty()) return;
-  IndexKeys();
-  for (const KeySlot& slot : keySlots_)
-    if (slot.First != kNone && !entries_[slot.First].Key.empty()) byKey_.push_back(slot.First);
-  byKeyBackwards_ = byKey_;
-  std::sort(byKey_.begin(), byKey_.end(), [this](std::uint32_t a, std::uint32_t b) { return entries_[a].Key < entries_[b].Key; });
-  std::sort(byKeyBackwards_.begin(), byKeyBackwards_.end(),
-            [this](std::uint32_t a, std::uint32_t b) { return BackwardsLess(entries_[a].Key, entries_[b].Key); });
+  return keyLength < 5 ? 0 : keyLength < 8 ? 1 : 2;
 }
 
 std::vector<const Entry*> Catalogue::Nearest(std::string_view key, std::size_t limit) const {
   const std::size_t most = EditsAllowed(key.size());
   if (key.empty() || limit == 0 || entries_.empty()) return {};
-  IndexSorted();
-  // A key within `most` edits keeps one of most + 1 pieces of `key` whole: the first piece begins
-  // it, the last ends it, a middle one is somewhere inside. Middle pieces are three bytes or more,
-  // so the trigram index finds the keys that hold them.
+  IndexKeys();
+  if (most == 0) {  // a short key: itself or nothing
+    const KeySlot* slot = FindKey(key);
+    return slot ? std::vector<const Entry*>{&entries_[slot->First]} : std::vector<const Entry*>{};
+  }
+  IndexTrigrams();
+  // A key within `most` edits keeps one of most + 1 pieces of `key` whole (the edits fall in the
+  // others), at most `most` places from where it stands in `key`; a key that keeps the first
+  // piece begins with it. Pieces are three bytes or more,
+  // but for a first piece of two (keys of 5 or 8 bytes): the trigram index finds the keys that
+  // hold a piece, or that begin with two bytes and go on. Longer pieces have rarer trigrams, which
+  // is why a long key is allowed two edits, not more.
   const std::size_t parts = most + 1;
   std::vector<std::size_t> size(parts, key.size() / parts);
-  std::size_t rest = key.size() % parts;
-  for (std::size_t p = 1; rest > 0 && p + 1 < parts; ++p, --rest) ++size[p];
-  if (rest > 0) ++size[parts - 1], --rest;
-  if (rest > 0) ++size[0];
-  std::vector<std::pair<std::size_t, std::uint32_t>> hits;  // edits, first entry of the key
-  std::vector<std::uint32_t> tried;
-  std::vector<std::size_t> row, next;
-  const auto consider = [&](std::uint32_t first) {
-    const std::size_t edits = EditsWithin(key, entries_[first].Key, most, row, next);
-    if (edits <= most) hits.emplace_back(edits, first);
-  };
-  // Begins with the first piece: a range of the sorted keys.
-  const std::string_view head = key.substr(0, size[0]);
-  for (auto it = std::lower_bound(byKey_.begin(), byKey_.end(), head,
-                                  [this](std::uint32_t e, std::string_view k) { return entries_[e].Key < k; });
-       it != byKey_.end() && entries_[*it].Key.substr(0, head.size()) == head; ++it)
-    consider(*it);
-  if (parts > 1) {
-    const std::string_view tail = key.substr(key.size() - size[parts - 1]);
-    for (auto it = std::lower_bound(byKeyBackwards_.begin(), byKeyBackwards_.end(), tail,
-                                    [this](std::uint32_t e, std::string_view k) { return BackwardsLess(entries_[e].Key, k); });
-         it != byKeyBackwards_.end() && entries_[*it].Key.size() >= tail.size() &&
-         entries_[*it].Key.substr(entries_[*it].Key.size() - tail.size()) == tail;
-         ++it)
-      // A key both begins and ends with its pieces: already considered.
-      if (entries_[*it].Key.substr(0, head.size()) != head) consider(*it);
+  for (std::size_t rest = key.size() % parts, p = parts - 1; rest > 0; --rest, p = p > 1 ? p - 1 : parts - 1) ++size[p];
+  if (firstKeyLength_.empty()) {
+    firstKeyLength_.assign(entries_.size(), 0);
+    for (const KeySlot& slot : keySlots_)
+      if (slot.First != kNone) firstKeyLength_[slot.First] = std::uint16_t(std::min<std::size_t>(entries_[slot.First].Key.size(), 0xFFFF));
   }
-  if (parts > 2) {
-    IndexTrigrams();
-    std::size_t at = size[0];
-    for (std::size_t p = 1; p + 1 < parts; at += size[p], ++p) {
-      const std::string_view piece = key.substr(at, size[p]);
-      std::uint32_t rarest = kNone;
-      for (std::size_t i = 0; i + 3 <= piece.size(); ++i) {
-        const std::uint32_t t = TrigramNumber(Trigram(piece, i));
-        if (t == kNone) {
-          rarest = kNone;
-          break;  // no key holds this piece
+  std::vector<std::uint32_t> tried;  // first entries of the keys that may be near
+  std::vector<std::uint32_t> holding;
+  // Only a key whose length is within the edits can be near: most are put aside at once, from a
+  // small array rather than from the entries themselves, spread over a large catalogue.
+  const auto fits = [&](std::uint32_t entry) {
+    const std::size_t n = firstKeyLength_[entry];
+    return n > 0 && n + most >= key.size() && n <= key.size() + most;
+  };
+  std::size_t at = 0;
+  for (std::size_t p = 0; p < parts; at += size[p], ++p) {
+    const std::string_view piece = key.substr(at, size[p]);
+    if (piece.size() < 3) {
+      for (const auto& [trigram, t] : trigramSlots_) {
+        if (t == kNone || char(trigram >> 16) != piece[0] || char(trigram >> 8) != piece[1]) continue;
+        for (std::uint32_t n = trigramStart_[t]; n < trigramStart_[t + 1]; ++n)
+          if (fits(trigramEntries_[n]) && entries_[trigramEntries_[n]].Key.substr(0, 2) == piece) tried.push_back(trigramEntries_[n]);
+      }
+      continue;
+    }
+    // The keys that hold every trigram of the piece: their lists, in catalogue order, merged from
+    // the shortest up. Reading lists one after the other is cheap; looking at the entries themselves,
+    // spread over the catalogue, is not, and only the few left are looked at.
+    std::vector<std::uint32_t> lists;
+    bool none = false;
+    for (std::size_t i = 0; i + 3 <= piece.size() && !none; ++i) {
+      const std::uint32_t t = TrigramNumber(Trigram(piece, i));
+      none = t == kNone;  // no key holds this piece
+      if (!none && std::find(lists.begin(), lists.end(), t) == lists.end()) lists.push_back(t);
+    }
+    if (none) continue;
+    std::sort(lists.begin(), lists.end(), [this](std::uint32_t a, std::uint32_t b) {
+      return trigramStart_[a + 1] - trigramStart_[a] < trigramStart_[b + 1] - trigramStart_[b];
+    });
+    holding.assign(trigramEntries_.begin() + trigramStart_[lists[0]], trigramEntries_.begin() + trigramStart_[lists[0] + 1]);
+    for (std::size_t l = 1; l < lists.size() && !holding.empty(); ++l) {
+      const auto first = trigramEntries_.begin() + trigramStart_[lists[l]], last = trigramEntries_.begin() + trigramStart_[lists[l] + 1];
+      holding.erase(std::set_intersection(holding.begin(), holding.end(), first, last, holding.begin()), holding.end());
+    }
+    // The piece stands within `most` places of where it stands in `key`: a few comparisons where
+    // a search through the whole key would be many.
+    for (const std::uint32_t e : holding) {
+      if (!fits(e)) continue;
+      const std::string_view k = entries_[e].Key;
+      for (std::size_t from = at > most ? at - most : 0; from <= at + most && from + piece.size() <= k.size(); ++from)
+        if (k.compare(from, piece.size(), piece) == 0) {
+          tried.push_back(e);
+          break;
         }
-        if (rarest == kNone || trigramStart_[t + 1] - trigramStart_[t] < trigramStart_[rarest + 1] - trigramStart_[rarest])
-          rarest = t;
-      }
-      if (rarest == kNone) continue;
-      for (std::uint32_t n = trigramStart_[rarest]; n < trigramStart_[rarest + 1]; ++n) {
-        const std::string_view k = entries_[trigramEntries_[n]].Key;
-        if (k.find(piece) == std::string_view::npos) continue;
-        const std::uint32_t first = FindKey(k)->First;
-        if (first == trigramEntries_[n]) tried.push_back(first);
-      }
     }
   }
   std::sort(tried.begin(), tried.end());
   tried.erase(std::unique(tried.begin(), tried.end()), tried.end());
-  for (const std::uint32_t first : tried) consider(first);
-  // A key met by two pieces is there twice, with the same edits: side by side once sorted.
+  std::vector<std::pair<std::size_t, std::uint32_t>> hits;  // edits, first entry of the key
+  std::vector<std::size_t> row, next;
+  for (const std::uint32_t first : tried) {
+    const std::size_t edits = EditsWithin(key, entries_[first].Key, most, row, next);
+    if (edits <= most) hits.emplace_back(edits, first);
+  }
   std::sort(hits.begin(), hits.end());
-  hits.erase(std::unique(hits.begin(), hits.end()), hits.end());
   std::vector<const Entry*> out;
   for (std::size_t i = 0; i < hits.size() && out.size() < limit; ++i) out.push_back(&entries_[hits[i].second]);
   return out;

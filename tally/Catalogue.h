@@ -94,7 +94,7 @@ class Catalogue {
   // `key`: the first entry of each key, fewest edits first, then in catalogue order, at most
   // `limit`. Built on indexes made at the first call, as Near.
   std::vector<const Entry*> Nearest(std::string_view key, std::size_t limit) const;
-  // A few edits, by the key's length: none below 3 bytes, 1 up to 7, 2 up to 11, then 3.
+  // A few edits, by the key's length: none below 5 bytes, 1 up to 7, then 2.
   static std::size_t EditsAllowed(std::size_t keyLength);
 
  private:
@@ -110,7 +110,6 @@ class Catalogue {
   void IndexTrigrams() const;
   // The trigram's number in the index, or kNone when no key holds it.
   std::uint32_t TrigramNumber(std::uint32_t trigram) const;
-  void IndexSorted() const;
 
   std::string folder_;
   // The data lines and keys, copied into blocks that never move; entries point into them.
@@ -135,10 +134,7 @@ class Catalogue {
   mutable std::vector<std::pair<std::uint32_t, std::uint32_t>> trigramSlots_;
   mutable std::vector<std::uint32_t> trigramStart_;
   mutable std::vector<std::uint32_t, BigAllocator<std::uint32_t>> trigramEntries_;
-  // The first entry of every key, sorted by the key, and by the key read backwards: the keys that
-  // begin or end with a given piece are a range of each.
-  mutable std::vector<std::uint32_t, BigAllocator<std::uint32_t>> byKey_;
-  mutable std::vector<std::uint32_t, BigAllocator<std::uint32_t>> byKeyBackwards_;
+  mutable std::vector<std::uint16_t> firstKeyLength_;  // entry -> its key's length if it is the key's first, else 0
 };
 
 // Why a file could not be read, in Russian (UTF-8), from the reader's I/O error code.
