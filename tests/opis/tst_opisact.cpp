@@ -338,8 +338,8 @@ void TestOpisAct::spreadsheetHoldsNumbersAndExactTotals() {
   QCOMPARE(silverMg[QStringLiteral("stored")].toString(), QString::fromStdString(r.TotalMg[1].ToString('.')));
   // Columns wide enough for what they hold.
   const QJsonObject widths = sheet[QStringLiteral("widths")].toObject();
-  QVERIFY(widths[ColumnOf(heading)].toDouble() >= QStringLiteral("нетакого").size());
-  QVERIFY(widths[goldLine].toDouble() >= QStringLiteral("1,000,004.799").size());
+  QVERIFY(widths[ColumnOf(heading)].toDouble() >= double(QStringLiteral("нетакого").size()));
+  QVERIFY(widths[goldLine].toDouble() >= double(QStringLiteral("1,000,004.799").size()));
 }
 
 // A window started in a locale with a decimal comma: the spreadsheet's numbers stay numbers.
