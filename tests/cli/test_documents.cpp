@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Documents.h"
+#include "GroupText.h"
 #include "Process.h"
 #include "TempDir.h"
 #include "reference/DataFolder.h"
@@ -18,11 +19,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string GroupFile(const std::string& utf8Rows) {
-  return rtl::Utf8ToCp1251("Перечень\r\n| № | Дец. номер | Наименование | Au | Ag | Pt | Pd | Ru | Ta | Примечание\r\n" +
-                           utf8Rows);
-}
 
 // КТ315Б and К155ЛА3 written with Latin look-alikes, as the real files do.
 struct Work {
@@ -35,7 +31,7 @@ struct Work {
       std::string rows;
       if (tab == 3) rows = "| 1 |  | KT315Б | 0,0042 | 0,5 |  |  |  |  | \r\n";
       if (tab == 6) rows = "| 1 |  | K155ЛA3 | 2,5 | 0 |  | 0,75 |  |  | пример\r\n";
-      TempDir::Write(work / "данные" / reference::GroupFileName(tab), GroupFile(rows));
+      TempDir::Write(work / "данные" / reference::GroupFileName(tab), GroupText(rows));
     }
     TempDir::Write(work / "акт.opis",
                    "#акт организация: ООО «Радиодеталь»\n"

@@ -1,6 +1,7 @@
 #include "Opis.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QGroupBox>
@@ -89,6 +90,12 @@ QString Opis::StatusBarText() const {
   QStringList texts;
   for (QLabel* l : w_->statusBar()->findChildren<QLabel*>()) texts << l->text();
   return texts.join(QLatin1Char('\n'));
+}
+
+QAction* Opis::Action(const QString& text) const {
+  for (QAction* a : w_->findChildren<QAction*>())
+    if (a->text().remove(QLatin1Char('&')) == text) return a;
+  return nullptr;
 }
 
 void Opis::Type(QWidget* w, const QString& text) {

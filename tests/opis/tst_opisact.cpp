@@ -36,12 +36,6 @@ namespace {
 QString Here(const QString& name) { return QDir::current().absoluteFilePath(name); }
 std::string Native(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
-QAction* Action(const Opis& o, const QString& text) {
-  for (QAction* a : o.W()->findChildren<QAction*>())
-    if (a->text().remove(QLatin1Char('&')) == text) return a;
-  return nullptr;
-}
-
 QStringList Pages(const QString& path) {
   const PdfRead pdf = ReadPdf(Native(path));
   if (!pdf.error.empty()) qWarning("%s", pdf.error.c_str());
@@ -124,7 +118,7 @@ void TestOpisAct::particularsTypedAndKeptInTheListFile() {
   Opis o;
   o.W()->AddText(QStringLiteral("КТ315Б 10\n"));
   QVERIFY(o.W()->SaveListAs(Here(QStringLiteral("акт.opis"))));
-  QAction* edit = Action(o, QStringLiteral("Реквизиты акта…"));
+  QAction* edit = o.Action(QStringLiteral("Реквизиты акта…"));
   QVERIFY(edit);
   bool seen = false;
   QTimer::singleShot(0, [&seen] {
@@ -191,7 +185,7 @@ void TestOpisAct::previewShowsTheActsPages() {
     if (auto* widget = preview->findChild<QPrintPreviewWidget*>()) pages = widget->pageCount();
     preview->reject();
   });
-  Action(o, QStringLiteral("Предварительный просмотр…"))->trigger();
+  o.Action(QStringLiteral("Предварительный просмотр…"))->trigger();
   QCOMPARE(title, QStringLiteral("Предварительный просмотр акта"));
   QCOMPARE(pages, 2);
 }
@@ -380,7 +374,7 @@ void TestOpisAct::csvInEitherEncoding() {
       dialog->selectFile(Here(name));
       static_cast<QDialog*>(dialog)->accept();
     });
-    Action(o, QStringLiteral("CSV для электронной таблицы…"))->trigger();
+    o.Action(QStringLiteral("CSV для электронной таблицы…"))->trigger();
     return offered;
   };
   QCOMPARE(exportAs(QStringLiteral("utf8.csv"), QString()), QStringLiteral("CSV в UTF-8 (*.csv)"));

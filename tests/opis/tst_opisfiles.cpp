@@ -149,8 +149,8 @@ void TestOpisFiles::otherExportsAndPdf() {
   QVERIFY2(gost.contains(QStringLiteral("КТ315Б")) && gost.contains(QStringLiteral("0,015")), qPrintable(gost));
 
   QApplication::clipboard()->clear();
-  for (QAction* a : o.W()->findChildren<QAction*>())
-    if (a->text() == QStringLiteral("Строка &1С в буфер обмена")) a->trigger();
+  QVERIFY(o.Action(QStringLiteral("Строка 1С в буфер обмена")));
+  o.Action(QStringLiteral("Строка 1С в буфер обмена"))->trigger();
   QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("&Зл0,015;Ср0,009;Пд0,002&"));
 
   QVERIFY(o.W()->PrintPdfTo(Here(QStringLiteral("опись.pdf"))));
@@ -417,9 +417,7 @@ void TestOpisFiles::saveAsGivesTheListExtension() {
       static_cast<QDialog*>(dialog)->accept();
     }
   });
-  QAction* saveAs = nullptr;
-  for (QAction* a : o.W()->findChildren<QAction*>())
-    if (a->text().remove(QLatin1Char('&')) == QStringLiteral("Сохранить как…")) saveAs = a;
+  QAction* saveAs = o.Action(QStringLiteral("Сохранить как…"));
   QVERIFY(saveAs);
   saveAs->trigger();
   QVERIFY2(question.contains(QStringLiteral("коробка.opis")), qPrintable(question));

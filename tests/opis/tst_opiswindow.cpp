@@ -514,9 +514,7 @@ void TestOpisWindow::fitsA1280PixelScreenAtStart() {
   o.Shortcut(QKeySequence::Undo, t);
   // «Вид» shows and hides the per-piece figures, and the choice is kept.
   for (int m = 0; m < 6; ++m) QVERIFY(t->isColumnHidden(ListModel::FirstPerPieceColumn + m));
-  QAction* perPiece = nullptr;
-  for (QAction* a : o.W()->findChildren<QAction*>())
-    if (a->text().remove(QLatin1Char('&')) == QStringLiteral("Цифры на штуку (мг/шт)")) perPiece = a;
+  QAction* perPiece = o.Action(QStringLiteral("Цифры на штуку (мг/шт)"));
   QVERIFY(perPiece);
   perPiece->trigger();
   for (int m = 0; m < 6; ++m) QVERIFY(!t->isColumnHidden(ListModel::FirstPerPieceColumn + m));
@@ -543,8 +541,8 @@ void TestOpisWindow::helpAndAbout() {
     about = box->text() + QLatin1Char('\n') + box->informativeText();
     box->accept();
   });
-  for (QAction* a : o.W()->findChildren<QAction*>())
-    if (a->text().remove(QLatin1Char('&')) == QStringLiteral("О программе")) a->trigger();
+  QVERIFY(o.Action(QStringLiteral("О программе")));
+  o.Action(QStringLiteral("О программе"))->trigger();
   QVERIFY2(about.contains(QStringLiteral("версия 1.0")), qPrintable(about));
   QVERIFY(about.contains(QStringLiteral("MIT")));
   QVERIFY(about.contains(QDir::toNativeSeparators(o.W()->DataFolder())));
