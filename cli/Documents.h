@@ -16,7 +16,7 @@ using WriteDocumentFunction = int (*)(const tally::ActDocument*, const char*, st
 inline constexpr const char* kWriteDocumentSymbol = "dragmet_write_document";
 
 // The module's file: "dragmet-pdf.so" or "dragmet-xlsx.so" in the modules' folder beside the
-// program (../lib/dragmet from its own folder, in the build tree as installed).
+// program (../lib/dragmet/modules from its own folder, in the build tree as installed).
 std::string ModulePath(const std::string& fileName);
 
 // Writes the document with the named module. Throws std::runtime_error with a Russian message.

@@ -561,9 +561,9 @@ TEST(CliInstalled, FindsTheInstalledSampleAndWarns) {
                        "»: его цифры в основном примерные; свои файлы укажите через "
                        "--data или положите в ./данные\n");
 
-  // The installed command finds its document writers beside it, in lib/dragmet.
-  EXPECT_TRUE(fs::is_regular_file(prefix / "lib/dragmet/dragmet-pdf.so"));
-  EXPECT_TRUE(fs::is_regular_file(prefix / "lib/dragmet/dragmet-xlsx.so"));
+  // The installed command finds its document writers beside it, in lib/dragmet/modules.
+  EXPECT_TRUE(fs::is_regular_file(prefix / "lib/dragmet/modules/dragmet-pdf.so"));
+  EXPECT_TRUE(fs::is_regular_file(prefix / "lib/dragmet/modules/dragmet-xlsx.so"));
   for (const char* format : {"pdf", "xlsx"}) {
     const std::string out = (w.scratch / (std::string("акт.") + format)).string();
     const ProcessResult doc = RunProcess({installed, "--data", sample.string(), "tally", (w.work / "опись.txt").string(),

@@ -159,7 +159,7 @@ TEST(CliDocuments, WithoutItsModules) {
   fs::copy_file(DRAGMET_CLI, alone);
   const ProcessResult pdf = w.Run({"tally", "акт.opis", "--format", "pdf", "-o", "акт.pdf"}, alone.string());
   EXPECT_EQ(pdf.status, 2);
-  EXPECT_NE(pdf.err.find("нет модуля «" + (w.dir.Path() / "bin/../lib/dragmet/dragmet-pdf.so").string() +
+  EXPECT_NE(pdf.err.find("нет модуля «" + (w.dir.Path() / "bin/../lib/dragmet/modules/dragmet-pdf.so").string() +
                          "», который пишет этот формат: программа установлена не полностью"),
             std::string::npos)
       << pdf.err;
