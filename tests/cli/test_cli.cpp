@@ -413,6 +413,29 @@ INSTANTIATE_TEST_SUITE_P(Commands, Cli, testing::Values(
          "  стр. 2: «нет такого;1»: не найдена: нет в справочнике\n",
          "dragmet-cli: не учтено строк описи: 1\n",
          "KT315Б 10\nнет такого;1\n"},
+    // A typo gets the name one letter away; a point in a name is its comma. Names stay as typed.
+    Case{"TallyTypoAndPoint", {"tally", "-"}, 1, Compare::Text,
+         "Стр.  Наименование  Кол-во  Au, мг  Ag, мг  Pt, мг  Pd, мг  Ru, мг  Ta, мг  По справочнику  Источник\n"
+         "   2  млт-0.25 *         2       0     0,6       0       0       0       0  MЛT-0,25        Резисторы.txt:3\n"
+         "      Итого, мг                  0     0,6       0       0       0       0\n"
+         "      Итого, г                   0  0,0006       0       0       0       0\n"
+         "* пример: цифры примерные, итог их включает\n"
+         "\n"
+         "Не учтены (1):\n"
+         "  стр. 1: «КТ3155 1»: не найдена: нет в справочнике; возможно: KT315Б (полупроводниковые приборы, Полупроводниковые приборы.txt:3)\n",
+         "dragmet-cli: предупреждение: итог включает примерные цифры: строки, помеченные в данных как «пример», отмечены в выводе\n"
+         "dragmet-cli: не учтено строк описи: 1\n",
+         "КТ3155 1\nмлт-0.25;2\n"},
+    Case{"TallyTypoJson", {"tally", "-", "--format", "json"}, 1, Compare::Json,
+         R"json({"data": "данные",
+          "lines": [
+            {"line": 1, "input": "КТ3155 1", "quantity": 1, "status": "unmatched", "group": null, "name": null, "written_name": "КТ3155", "source": null, "example": false, "per_piece_mg": null, "total_mg": null, "candidates": [{"group": "полупроводниковые приборы", "name": "KT315Б", "source": "Полупроводниковые приборы.txt:3", "example": false}], "message": "нет в справочнике"}],
+          "totals_mg": {"gold": "0", "silver": "0", "platinum": "0", "palladium": "0", "ruthenium": "0", "tantalum": "0"},
+          "totals_g": {"gold": "0", "silver": "0", "platinum": "0", "palladium": "0", "ruthenium": "0", "tantalum": "0"},
+          "left_out": 1,
+          "includes_examples": false})json",
+         "dragmet-cli: не учтено строк описи: 1\n",
+         "КТ3155 1\n"},
     Case{"TallyToFile", {"tally", "опись.txt", "--format", "1c", "-o", "итог.txt"}, 0, Compare::Text, "", "", "", {},
          "итог.txt", "&Зл0,000904;Ср0,125;Пд0,0075&\n"},
     Case{"TallyToFileOverAFolder", {"tally", "опись.txt", "-o", "данные"}, 2, Compare::Text, "",
