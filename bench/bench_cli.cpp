@@ -8,12 +8,10 @@
 // loader (LoadGroupTable, overview, into a table that keeps nothing) over the same eight files in
 // this process. Every time is the best of N runs: the machine is shared with other builds.
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +23,7 @@
 #include <vector>
 
 #include "Measure.h"
+#include "Spawn.h"
 #include "reference/DataFolder.h"
 #include "reference/TableLoader.h"
 #include "rtl/Cp1251.h"
@@ -33,8 +32,6 @@
 #include "tally/Catalogue.h"
 #include "tally/ListParse.h"
 #include "tally/Tally.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -86,24 +83,17 @@ struct Run {
 
 Run Spawn(const std::vector<std::string>& args) {
   Run run;
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-  std::vector<char*> argv;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
+  SpawnSetup spawn;
+  spawn.Open(1, "/dev/null", O_WRONLY).Open(2, "/dev/null", O_WRONLY);
+  int error = 0;
   const long long t0 = bench::MonotonicNs();
-  const int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  if (rc != 0) {
-    std::fprintf(stderr, "cannot start %s: %s\n", argv[0], std::strerror(rc));
+  const pid_t pid = spawn.Start(args, nullptr, &error);
+  if (pid < 0) {
+    std::fprintf(stderr, "cannot start %s: %s\n", args[0].c_str(), std::strerror(error));
     return run;
   }
-  int status = 0;
   rusage usage{};
-  while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {}
+  const int status = Reap(pid, &usage);
   run.ms = bench::MsSince(t0);
   run.started = true;
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -9,7 +9,6 @@
 // per file so that peak RSS figures do not mix; start-up from bench_startup against
 // bench_startup_bare. Every time is the best of N runs: the machine is shared with other builds.
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,6 +26,7 @@
 #include <vector>
 
 #include "Measure.h"
+#include "Spawn.h"
 #include "reference/TableLoader.h"
 #include "rtl/SysUtils.h"
 #include "rtl/TextFile.h"
@@ -66,26 +66,17 @@ Child Spawn(const std::vector<std::string>& args, const std::vector<std::string>
   Child c;
   int fds[2];
   if (pipe(fds) != 0) return c;
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
-  posix_spawn_file_actions_addclose(&fa, fds[0]);
-  posix_spawn_file_actions_addclose(&fa, fds[1]);
-  if (errFile) posix_spawn_file_actions_addopen(&fa, 2, errFile, O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  std::vector<char*> argv, envp;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-  envp.push_back(nullptr);
+  SpawnSetup spawn;
+  spawn.Take(fds[1], 1).Close(fds[0]).Close(fds[1]);
+  if (errFile) spawn.Open(2, errFile, O_WRONLY | O_CREAT | O_TRUNC);
 
-  pid_t pid = 0;
+  int error = 0;
   c.startNs = bench::MonotonicNs();
-  const int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&fa);
+  const pid_t pid = spawn.Start(args, &env, &error);
   close(fds[1]);
-  if (rc != 0) {
+  if (pid < 0) {
     close(fds[0]);
-    std::fprintf(stderr, "cannot start %s: %s\n", argv[0], std::strerror(rc));
+    std::fprintf(stderr, "cannot start %s: %s\n", args[0].c_str(), std::strerror(error));
     return c;
   }
   char buf[4096];
@@ -95,8 +86,7 @@ Child Spawn(const std::vector<std::string>& args, const std::vector<std::string>
     else if (n == 0 || errno != EINTR) break;
   }
   close(fds[0]);
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+  const int status = Reap(pid);
   c.endNs = bench::MonotonicNs();
   c.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   return c;

@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
         rtl::ReadLn(f, line);
         if (!reference::IsDataLine(line)) continue;
         fields.Split(line);
-        const auto name = Trim(fields.Field[3]);
+        const auto name = Trim(fields.Field[reference::NameField]);
         if (!name.empty()) names.push_back(rtl::Cp1251ToUtf8(name));
       }
       rtl::CloseFile(f);

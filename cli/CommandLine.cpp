@@ -39,6 +39,9 @@ int ParseCommandLine(int argc, char** argv, Request* request) {
       ->option_text("FILE");
   tally->add_option("--payable", r.payable, "оплачиваемая доля металла в процентах (по умолчанию 100)")
       ->option_text("PERCENT");
+  tally->add_option("--date", r.date, "цены Банка России на эту дату (по умолчанию — последняя\n"
+                                      "цена каждого металла)")
+      ->option_text("YYYY-MM-DD");
   options.Choice(tally->add_option("--format", r.format, "формат вывода (по умолчанию text)"),
                  {"text", "json", "csv", "csv-utf8", "1c", "gost", "pdf", "xlsx"})
       ->option_text("text|json|csv|csv-utf8|1c|gost|pdf|xlsx");
@@ -50,7 +53,11 @@ int ParseCommandLine(int argc, char** argv, Request* request) {
       "Файлы описи окна dragmet-opis — с расширением .opis; годится любой текстовый файл.\n"
       "text, json, 1c и csv-utf8 — в UTF-8; csv и gost — в Windows-1251 (на терминал — в UTF-8).\n"
       "pdf и xlsx — акт (реквизиты из строк «#акт поле: значение» описи), только с -o ФАЙЛ.\n"
-      "Код завершения 1, если какие-то строки не учтены.");
+      "Опись и файл цен — только обычные файлы (опись — и стандартный ввод) не больше\n"
+      "64 МиБ (опись — и 1000000 строк); файл группы — не больше 256 МиБ и 5000000 строк.\n"
+      "Кодировка — UTF-8, Windows-1251 или UTF-16 с меткой; у стоимости названа дата цены\n"
+      "каждого металла.\n"
+      "Код завершения 1, если какие-то строки не учтены или у металла из итога нет цены.");
 
   auto* check = options.AddCommand("check", "проверить файлы данных");
   options.Choice(check->add_option("--format", r.format, "формат вывода (по умолчанию text)"), {"text", "json"})

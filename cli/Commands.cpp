@@ -15,6 +15,7 @@
 
 #include "cli/Documents.h"
 #include "reference/DataFolder.h"
+#include "reference/GroupCatalogue.h"
 #include "rtl/Cp1251.h"
 #include "rtl/Encoding.h"
 #include "rtl/SysUtils.h"
@@ -27,6 +28,7 @@
 #include "tally/Key.h"
 #include "tally/ListParse.h"
 #include "tally/Prices.h"
+#include "tally/Reasons.h"
 #include "tally/Tally.h"
 #include "tally/Terminal.h"
 
@@ -51,23 +53,15 @@ void Say(const std::string& message) {
 
 void Warn(const std::string& message) { Say("предупреждение: " + message); }
 
-// Why a file could not be read: the reader gives a classic code only, so the file is looked at
-// again to name the reason.
-std::string ReadFailureReason(const std::string& path, const rtl::EInOutError& e) {
-  if (path != "-") {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return tally::ErrnoText(errno);
-    if (S_ISDIR(st.st_mode)) return tally::ErrnoText(EISDIR);
-    if (::access(path.c_str(), R_OK) != 0) return tally::ErrnoText(errno);
-  }
-  return e.ErrorCode == rtl::ReadFaultCode ? tally::ErrnoText(EIO) : "ошибка ввода-вывода " + std::to_string(e.ErrorCode);
-}
-
 std::string Quoted(const std::string& s) { return "«" + s + "»"; }
 
 // Command-line text in the program's code page. The terminal's text is UTF-8 as a rule; the one
 // detector also takes Windows-1251 bytes as they are.
-std::string ArgumentText(const std::string& arg) { return rtl::DecodeToCp1251(arg); }
+std::string ArgumentText(std::string arg) {
+  rtl::LineDecoder decoder;
+  decoder.Decode(arg);
+  return arg;
+}
 
 std::string DataFolderOf(const Request& r) {
   const auto folder = reference::FindDataFolder(r.data.empty() ? std::nullopt : std::optional<std::string>(r.data));
@@ -100,7 +94,13 @@ std::string DataFolderOf(const Request& r) {
 }
 
 tally::Catalogue LoadCatalogue(const std::string& folder) {
-  auto catalogue = tally::Catalogue::Load(folder);
+  std::optional<tally::Catalogue> loaded;
+  try {
+    loaded.emplace(tally::Catalogue::Load(folder));
+  } catch (const tally::OutOfMemory& e) {
+    throw Failure{"не хватает памяти, чтобы прочитать файл данных " + Quoted(e.Path())};
+  }
+  tally::Catalogue catalogue = std::move(*loaded);
   for (const auto& w : catalogue.Warnings()) Warn(w.Message);
   return catalogue;
 }
@@ -132,7 +132,7 @@ int Find(const Request& r) {
   const auto format = Known(tally::ParseFindFormat(r.format), r.format);
   int group = 0;
   if (!r.group.empty()) {
-    group = tally::GroupFromText(ArgumentText(r.group));
+    group = reference::GroupFromText(ArgumentText(r.group));
     if (group == 0)
       throw Failure{"--group: нет группы " + Quoted(r.group) + "; укажите номер закладки 1–8 или её название"};
   }
@@ -156,6 +156,7 @@ int Tally(const Request& r) {
     throw Failure{"--format " + r.format + ": документ пишется только в файл: укажите -o ФАЙЛ." + r.format};
   const auto percent = tally::ParsePercent(r.payable);
   if (!percent) throw Failure{"--payable: " + Quoted(r.payable) + " — не число от 0 до 100"};
+  if (!r.date.empty() && !tally::IsIsoDate(r.date)) throw Failure{"--date: " + Quoted(r.date) + " — не дата вида ГГГГ-ММ-ДД"};
   const std::string folder = DataFolderOf(r);
 
   // The target is checked, and its temporary file made, before anything is read: a refused target
@@ -173,30 +174,47 @@ int Tally(const Request& r) {
   }
 
   tally::ListFile list;
-  const std::string listName = r.list == "-" ? "стандартный ввод" : r.list;
+  const std::string listName = r.list == "-" ? "опись (стандартный ввод)" : "опись " + Quoted(r.list);
   try {
     list = tally::ReadListFile(r.list);
   } catch (const rtl::EInOutError& e) {
-    throw Failure{"опись " + Quoted(listName) + ": " + ReadFailureReason(r.list, e)};
+    throw Failure{listName + ": " + tally::ReadErrorReason(e)};
+  } catch (const tally::OutOfMemory&) {
+    throw Failure{"не хватает памяти, чтобы прочитать " + listName};
   }
 
   std::optional<tally::PriceList> prices;
+  const std::string priceName = "файл цен " + Quoted(r.prices);
   if (!r.prices.empty()) {
     try {
       prices = tally::ReadPricesFile(r.prices);
+      if (!r.date.empty()) prices = tally::OnDate(*prices, r.date);
     } catch (const rtl::EInOutError& e) {
-      throw Failure{"файл цен " + Quoted(r.prices) + ": " + ReadFailureReason(r.prices, e)};
+      throw Failure{priceName + ": " + tally::ReadErrorReason(e)};
     } catch (const tally::PriceError& e) {
-      throw Failure{"файл цен " + Quoted(r.prices) + ": " + e.what()};
+      throw Failure{priceName + ": " + e.what()};
+    } catch (const tally::OutOfMemory&) {
+      throw Failure{"не хватает памяти, чтобы прочитать " + priceName};
     }
-  } else if (r.payable != "100") {
-    Warn("--payable без --prices ничего не меняет: стоимость считается только по ценам");
+  } else {
+    if (r.payable != "100") Warn("--payable без --prices ничего не меняет: стоимость считается только по ценам");
+    if (!r.date.empty()) Warn("--date без --prices ничего не меняет: дата выбирает цены из файла цен");
   }
 
   const auto catalogue = LoadCatalogue(folder);
-  const auto result = tally::Tally(catalogue, list.Lines);
+  std::optional<tally::TallyResult> counted;
+  try {
+    counted.emplace(tally::Tally(catalogue, list.Lines));
+  } catch (const std::bad_alloc&) {
+    throw Failure{"не хватает памяти, чтобы подсчитать " + listName};
+  }
+  const tally::TallyResult& result = *counted;
   std::optional<tally::Valuation> value;
-  if (prices) value = tally::Value(result.TotalG, *prices, *percent);
+  try {
+    if (prices) value = tally::Value(result.TotalG, *prices, *percent);
+  } catch (const tally::DecimalOverflow&) {
+    throw Failure{"стоимость не вычислить: число слишком велико (цены из файла цен " + Quoted(r.prices) + ")"};
+  }
 
   if (document) {
     const std::string priceFile = r.prices.substr(r.prices.rfind('/') + 1);
@@ -208,38 +226,40 @@ int Tally(const Request& r) {
       throw Failure{"файл " + Quoted(r.output) + " не записан: " + e.what()};
     }
     output->Commit();
-    if (result.IncludesExamples)
-      Warn("итог включает примерные цифры: строки, помеченные в данных как «пример», отмечены в документе");
-    if (result.LeftOut > 0) {
-      Say("не учтено строк описи: " + std::to_string(result.LeftOut) + " (перечислены в документе)");
-      return kExitAttention;
-    }
-    return kExitOk;
-  }
-
-  tally::TallyOutputContext context;
-  context.DataFolder = folder;
-  context.Value = value ? &*value : nullptr;
-  std::vector<std::string> warnings;
-  const std::string text = tally::FormatTally(format, result, context, &warnings);
-  for (const auto& w : warnings) Warn(w);
-  if (result.IncludesExamples)
-    Warn("итог включает примерные цифры: строки, помеченные в данных как «пример», отмечены в выводе");
-
-  if (output) {
-    output->Write(format == tally::TallyFormat::Text ? tally::VisibleText(text, true) : text);
-    output->Commit();
-  } else if (format == tally::TallyFormat::Csv || format == tally::TallyFormat::Gost) {
-    WriteCp1251Stdout(text, r.format, "-o файл.csv");
   } else {
-    WriteStdout(text, r.format);
+    tally::TallyOutputContext context;
+    context.DataFolder = folder;
+    context.Value = value ? &*value : nullptr;
+    std::vector<std::string> warnings;
+    const std::string text = tally::FormatTally(format, result, context, &warnings);
+    for (const auto& w : warnings) Warn(w);
+    if (output) {
+      output->Write(format == tally::TallyFormat::Text ? tally::VisibleText(text, true) : text);
+      output->Commit();
+    } else if (format == tally::TallyFormat::Csv || format == tally::TallyFormat::Gost) {
+      WriteCp1251Stdout(text, r.format, "-o файл.csv");
+    } else {
+      WriteStdout(text, r.format);
+    }
   }
+
+  // The same words whatever the format: a document lists what it left out, the messages say so.
+  const char* where = document ? "документе" : "выводе";
+  if (result.IncludesExamples)
+    Warn(std::string("итог включает примерные цифры: строки, помеченные в данных как «пример», отмечены в ") + where);
+  int status = kExitOk;
   if (result.LeftOut > 0) {
-    Say("не учтено строк описи: " + std::to_string(result.LeftOut));
-    return kExitAttention;
+    Say("не учтено строк описи: " + std::to_string(result.LeftOut) + (document ? " (перечислены в документе)" : ""));
+    status = kExitAttention;
   }
-  return kExitOk;
+  if (value && value->DatesDiffer) Warn(tally::PriceDatesText(*value));
+  if (value && !value->Complete()) {
+    Say("стоимость неполная: без цены: " + tally::UnpricedText(*value));
+    status = kExitAttention;
+  }
+  return status;
 }
+
 
 int Check(const Request& r) {
   const auto format = Known(tally::ParseCheckFormat(r.format), r.format);
@@ -260,6 +280,12 @@ int RunCommand(const Request& request) {
   } catch (const QuietFailure&) {
   } catch (const tally::WriteError& e) {
     Say(e.what());
+  } catch (const tally::OutOfMemory& e) {
+    Say("не хватает памяти: " + (e.Path().empty() ? std::string("стандартный ввод") : Quoted(e.Path())));
+  } catch (const std::bad_alloc&) {
+    Say("не хватает памяти");
+  } catch (const tally::DecimalOverflow&) {
+    Say("число слишком велико: итог вне диапазона чисел программы");
   } catch (const std::exception& e) {
     // Nothing should get here; if it does, the user still gets a message and a failing status.
     Say(std::string("внутренняя ошибка: ") + e.what());

@@ -98,9 +98,10 @@ inline MemoryFiles& Memory() {
 inline std::size_t BlockFor(std::size_t size) { return size % 4 == 0 ? 1 + size % 13 : 0; }
 
 // The line rules written as plainly as possible: CR (with one LF after it) or a lone LF ends a
-// line, Ctrl-Z ends the file, the physical end ends the last line; an empty file is one empty line.
-inline std::vector<std::string> ModelLines(std::string_view in) {
-  in = in.substr(0, in.find('\x1A'));
+// line, the physical end ends the last line; an empty file is one empty line. Ctrl-Z ends the file
+// where the rules say so (group files), and is a byte like any other elsewhere.
+inline std::vector<std::string> ModelLines(std::string_view in, bool ctrlZEnds = true) {
+  if (ctrlZEnds) in = in.substr(0, in.find('\x1A'));
   std::vector<std::string> lines;
   for (;;) {
     const std::size_t end = in.find_first_of("\r\n");
@@ -111,40 +112,92 @@ inline std::vector<std::string> ModelLines(std::string_view in) {
   }
 }
 
-// Whether valid UTF-8 text holds a Russian letter, by decoding it: U+0410..U+044F, U+0401, U+0451.
-inline bool HasRussianLetter(std::string_view s) {
-  for (std::size_t i = 0; i + 1 < s.size(); ++i) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    if (b != 0xD0 && b != 0xD1) continue;
-    const unsigned cp = ((b & 0x1Fu) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3Fu);
-    if ((cp >= 0x410 && cp <= 0x44F) || cp == 0x401 || cp == 0x451) return true;
-  }
-  return false;
-}
+// Whether a code point is a Russian letter: U+0410..U+044F, U+0401, U+0451.
+inline bool IsRussian(char32_t cp) { return (cp >= 0x410 && cp <= 0x44F) || cp == 0x401 || cp == 0x451; }
 
-// The encoding rule written plainly: a byte order mark, or a first line with high bytes that is valid
-// UTF-8 holding a Russian letter (Ё, А..я, ё), makes the text UTF-8; valid UTF-8 lines of it
-// are turned into CP1251, other lines stay as they are.
-inline std::vector<std::string> ModelDecoded(std::vector<std::string> lines, bool* isUtf8 = nullptr) {
-  bool decided = false, utf8 = false;
+// The encoding rule written plainly, line by line: a line with bytes above 127 is UTF-8 when its
+// well-formed sequences hold more Russian letters than it has stray bytes (as many, in a text
+// that is UTF-8 already); a line of well-formed UTF-8 without a Russian letter only in a UTF-8
+// text; else it stays as it is. The text is UTF-8 after a byte order mark (which line 1 loses) or
+// from its start (`startUtf8`), else as its first deciding line. A UTF-8 line's stray bytes and the
+// characters the code page lacks become '?'; `strays` gets each line's stray bytes.
+inline std::vector<std::string> ModelDecoded(std::vector<std::string> lines, bool* isUtf8 = nullptr,
+                                             std::vector<int>* strays = nullptr, bool startUtf8 = false) {
+  enum { Undecided, Cp1251, Utf8 } state = startUtf8 ? Utf8 : Undecided;
   if (!lines.empty() && lines[0].rfind("\xEF\xBB\xBF", 0) == 0) {
     lines[0].erase(0, 3);
-    decided = utf8 = true;
+    state = Utf8;
   }
-  for (std::string& l : lines) {
-    bool high = false;
-    for (char c : l) high = high || static_cast<unsigned char>(c) >= 0x80;
-    const bool russian = HasRussianLetter(l);
-    if (!high) continue;
-    const bool valid = rtl::IsValidUtf8(l);
-    if (!decided) {
-      decided = true;
-      utf8 = valid && russian;
+  if (strays) strays->assign(lines.size(), 0);
+  for (std::size_t n = 0; n < lines.size(); ++n) {
+    std::string& l = lines[n];
+    int letters = 0, stray = 0;
+    bool multi = false;
+    for (std::size_t i = 0; i < l.size();) {
+      char32_t cp = 0;
+      const int len = rtl::Utf8Sequence(l.data() + i, l.data() + l.size(), &cp);
+      if (len == 0) ++stray;
+      if (len > 1) multi = true;
+      if (len > 1 && IsRussian(cp)) ++letters;
+      i += len ? static_cast<std::size_t>(len) : 1;
     }
-    if (utf8 && valid) l = rtl::Utf8ToCp1251(l);
+    if (!multi && stray == 0) continue;
+    bool utf8;
+    if (letters == 0 && stray == 0) {
+      utf8 = state == Utf8;
+    } else {
+      utf8 = letters > stray || (state == Utf8 && letters > 0 && letters == stray);
+      if (state == Undecided) state = utf8 ? Utf8 : Cp1251;
+    }
+    if (!utf8) continue;
+    std::string out;
+    for (std::size_t i = 0; i < l.size();) {
+      char32_t cp = 0;
+      const int len = rtl::Utf8Sequence(l.data() + i, l.data() + l.size(), &cp);
+      if (len == 0) {
+        out += '?';
+        if (strays) ++(*strays)[n];
+        ++i;
+        continue;
+      }
+      const int b = rtl::UnicodeToCp1251(cp);
+      out += b < 0 ? '?' : static_cast<char>(b);
+      i += static_cast<std::size_t>(len);
+    }
+    l = out;
   }
-  if (isUtf8) *isUtf8 = utf8;
+  if (isUtf8) *isUtf8 = state == Utf8;
   return lines;
+}
+
+// UTF-16 after its byte order mark, as UTF-8: a pair of halves is one character, a lone half and
+// an odd last byte are U+FFFD.
+inline std::string ModelUtf16(std::string_view units, bool bigEndian) {
+  std::string out;
+  const auto at = [&](std::size_t i) -> char32_t {
+    const auto a = static_cast<unsigned char>(units[i]), b = static_cast<unsigned char>(units[i + 1]);
+    return bigEndian ? char32_t((a << 8) | b) : char32_t(a | (b << 8));
+  };
+  std::size_t i = 0;
+  for (; i + 1 < units.size(); i += 2) {
+    const char32_t u = at(i);
+    if (u >= 0xD800 && u <= 0xDBFF && i + 3 < units.size() && at(i + 2) >= 0xDC00 && at(i + 2) <= 0xDFFF) {
+      rtl::AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (at(i + 2) - 0xDC00));
+      i += 2;
+    } else {
+      rtl::AppendUtf8(out, u >= 0xD800 && u <= 0xDFFF ? char32_t(0xFFFD) : u);
+    }
+  }
+  if (i < units.size()) rtl::AppendUtf8(out, 0xFFFD);
+  return out;
+}
+
+// The lines of a list or a price file: UTF-16 when it starts with its byte order mark, Ctrl-Z a
+// byte like any other, then the encoding rule.
+inline std::vector<std::string> ModelTextLines(std::string_view in, std::vector<int>* strays = nullptr, bool* isUtf8 = nullptr) {
+  const bool le = in.substr(0, 2) == "\xFF\xFE", be = in.substr(0, 2) == "\xFE\xFF";
+  if (!le && !be) return ModelDecoded(ModelLines(in, false), isUtf8, strays);
+  return ModelDecoded(ModelLines(ModelUtf16(in.substr(2), be), false), isUtf8, strays, true);
 }
 
 inline bool ModelIsData(std::string_view line) {

@@ -1,7 +1,8 @@
-// The encoding detector and the UTF-8 decoding against a plain model of the rule, with the code page
-// taken from the C library's iconv rather than our own table; ordinary Windows-1251 text made of
-// Russian words, digits and punctuation is never taken for UTF-8; every Windows-1251 character
-// survives a trip through UTF-8.
+// The encoding detector and the UTF-8 decoding, line by line through the one reader, against a
+// plain model of the rule, with the code page taken from the C library's iconv rather than our own
+// table; ordinary Windows-1251 text made of Russian words, digits and punctuation is never taken
+// for UTF-8; every Windows-1251 character survives a trip through UTF-8.
+#include <algorithm>
 #include <cstdint>
 #include <iconv.h>
 #include <map>
@@ -10,6 +11,8 @@
 #include <vector>
 
 #include "rtl/Encoding.h"
+#include "ReadLines.h"
+#include "rtl/TextFile.h"
 
 namespace {
 
@@ -84,22 +87,25 @@ bool ModelDecode(std::string_view s, std::vector<char32_t>& cps) {
 
 char ModelToCp1251(char32_t cp) {
   if (cp < 0x80) return static_cast<char>(cp);
+  // The spaces the code page lacks are its no-break space: a number keeps its thousands separator.
+  if ((cp >= 0x2000 && cp <= 0x200A) || cp == 0x202F || cp == 0x205F || cp == 0x3000) return '\xA0';
   const auto& t = CodePage();
   for (int b = 0x80; b < 0x100; ++b)
     if (t[static_cast<std::size_t>(b)] == cp) return static_cast<char>(b);
   return '?';
 }
 
-// The rule: a byte order mark, or a first line with bytes above 127 that is valid UTF-8 holding a
-// Russian letter (А..я, Ё, ё), makes the text UTF-8; its valid lines are converted, the
-// others kept. Lines end at CR, CR LF or LF, and the line ends are kept.
-std::string ModelDecodeText(std::string_view text, rtl::TextEncoding& encoding) {
+// The rule, line by line: a line with bytes above 127 is UTF-8 when its well-formed sequences hold
+// more Russian letters (А..я, Ё, ё) than it has bytes that start none (as many, in a text that is
+// UTF-8 already), and a line of well-formed UTF-8 without a Russian letter only in a UTF-8 text; a
+// UTF-8 line's stray bytes become '?'. The text is UTF-8 after a byte order mark, else as its first
+// line that settles one. Lines end at CR, CR LF or LF; an empty text is one empty line.
+std::vector<std::string> ModelDecodeText(std::string_view text, rtl::TextEncoding& encoding) {
   encoding = rtl::TextEncoding::Undecided;
-  std::string out;
+  std::vector<std::string> out;
   std::vector<char32_t> cps;
-  bool first = true;
   std::size_t i = 0;
-  while (i < text.size()) {
+  for (bool first = true;; first = false) {
     std::size_t end = i;
     while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
     std::string_view line = text.substr(i, end - i);
@@ -107,28 +113,70 @@ std::string ModelDecodeText(std::string_view text, rtl::TextEncoding& encoding) 
       line.remove_prefix(3);
       encoding = rtl::TextEncoding::Utf8;
     }
-    first = false;
+    // The line's sequences, each a code point or a stray byte (U+FFFFFFFF).
+    int letters = 0, stray = 0;
     bool high = false;
-    for (char c : line) high = high || static_cast<unsigned char>(c) >= 0x80;
-    const bool valid = high && ModelDecode(line, cps);
-    if (high && encoding == rtl::TextEncoding::Undecided) {
-      bool cyrillic = false;
-      for (char32_t cp : cps) cyrillic = cyrillic || (cp >= 0x410 && cp <= 0x44F) || cp == 0x401 || cp == 0x451;
-      encoding = valid && cyrillic ? rtl::TextEncoding::Utf8 : rtl::TextEncoding::Cp1251;
+    cps.clear();
+    for (std::size_t k = 0; k < line.size();) {
+      const auto b = static_cast<unsigned char>(line[k]);
+      high = high || b >= 0x80;
+      std::size_t len = 0;
+      for (std::size_t n = 1; n <= 4 && k + n <= line.size() && !len; ++n)
+        if (std::vector<char32_t> one; ModelDecode(line.substr(k, n), one) && one.size() == 1) {
+          len = n;
+          cps.push_back(one[0]);
+          letters += (one[0] >= 0x410 && one[0] <= 0x44F) || one[0] == 0x401 || one[0] == 0x451;
+        }
+      if (!len) {
+        len = 1;
+        ++stray;
+        cps.push_back(0xFFFFFFFF);
+      }
+      k += len;
     }
-    if (high && valid && encoding == rtl::TextEncoding::Utf8) {
-      for (char32_t cp : cps) out += ModelToCp1251(cp);
-    } else {
-      out += line;
+    bool utf8 = false;
+    if (high) {
+      if (letters == 0 && stray == 0) {
+        utf8 = encoding == rtl::TextEncoding::Utf8;
+      } else {
+        utf8 = letters > stray || (encoding == rtl::TextEncoding::Utf8 && letters > 0 && letters == stray);
+        if (encoding == rtl::TextEncoding::Undecided) encoding = utf8 ? rtl::TextEncoding::Utf8 : rtl::TextEncoding::Cp1251;
+      }
     }
-    if (end < text.size()) {
-      const std::size_t n = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1;
-      out += text.substr(end, n);
-      end += n;
-    }
+    std::string decoded;
+    if (utf8)
+      for (char32_t cp : cps) decoded += cp == 0xFFFFFFFF ? '?' : ModelToCp1251(cp);
+    else
+      decoded = line;
+    out.push_back(decoded);
+    if (end == text.size()) return out;
+    end += text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1;
+    if (end == text.size()) return out;
     i = end;
   }
-  return out;
+}
+
+// The text's lines through the one reader, from memory, with Ctrl-Z and UTF-16 left alone.
+std::vector<std::string> ReadText(std::string_view text, rtl::TextEncoding& encoding) {
+  rtl::TextFile f;
+  f.Rules = {false, false, 0, 0};
+  rtl::AssignText(f, text);
+  std::vector<std::string> lines = ::ReadLines(f);
+  encoding = rtl::DetectedEncoding(f);
+  return lines;
+}
+
+// The same line rule as ModelDecodeText, on the bytes as they stand.
+std::vector<std::string> Lines(std::string_view text) {
+  std::vector<std::string> lines;
+  for (std::size_t i = 0;;) {
+    std::size_t end = std::min(text.find_first_of("\r\n", i), text.size());
+    lines.emplace_back(text.substr(i, end - i));
+    if (end == text.size()) return lines;
+    end += text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1;
+    if (end == text.size()) return lines;
+    i = end;
+  }
 }
 
 // Ordinary Windows-1251 text: every input byte picks the next token.
@@ -209,17 +257,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // 1. The detector and the conversion agree with the model on any bytes.
   rtl::TextEncoding modelEncoding, realEncoding;
-  const std::string expected = ModelDecodeText(in, modelEncoding);
-  if (rtl::DecodeToCp1251(in, &realEncoding) != expected || realEncoding != modelEncoding) __builtin_trap();
+  const std::vector<std::string> expected = ModelDecodeText(in, modelEncoding);
+  if (ReadText(in, realEncoding) != expected || realEncoding != modelEncoding) __builtin_trap();
   std::vector<char32_t> cps;
   if (rtl::IsValidUtf8(in) != ModelDecode(in, cps)) __builtin_trap();
 
-  // 2. Ordinary Windows-1251 text stays Windows-1251, byte for byte.
+  // 2. Ordinary Windows-1251 text stays Windows-1251, byte for byte, every line of it.
   const std::string text = Cp1251Text(in);
   rtl::TextEncoding detected;
-  if (rtl::DecodeToCp1251(text, &detected) != text || detected == rtl::TextEncoding::Utf8) __builtin_trap();
+  if (ReadText(text, detected) != Lines(text) || detected == rtl::TextEncoding::Utf8) __builtin_trap();
 
-  // 3. Any Windows-1251 characters written as UTF-8 (after a Cyrillic word, so the text is UTF-8)
+  // 3. Any Windows-1251 characters written as UTF-8 (after a Cyrillic word, so the line is UTF-8)
   //    come back as the same bytes; a character the code page lacks comes back as '?'.
   std::string original = "\xD1\x82\xD0\xB5\xD0\xBA\xD1\x81\xD1\x82 ";  // «текст »
   std::string back = "\xF2\xE5\xEA\xF1\xF2 ";
@@ -237,6 +285,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       back += '?';
     }
   }
-  if (rtl::DecodeToCp1251(original, &detected) != back || detected != rtl::TextEncoding::Utf8) __builtin_trap();
+  if (ReadText(original, detected) != std::vector<std::string>{back} || detected != rtl::TextEncoding::Utf8) __builtin_trap();
   return 0;
 }

@@ -1,6 +1,8 @@
-// The lines of a list (опись) against a plain model of their grammar: each line is blank, a comment,
-// an item with the model's name, quantity and group, or rejected with a reason; pasted text by the
-// same grammar but for an empty quantity cell after a tab. The list read from a
+// The lines of a list (опись) against a plain model of their grammar and of the reader's rules
+// for lists (Ctrl-Z a byte like any other, UTF-16 after its byte order mark, stray bytes reported):
+// each line is blank, a comment, an item with the model's name, quantity and group, or rejected
+// with a reason; pasted text by the same grammar but for an empty quantity cell after a tab. The
+// list read from a
 // file (through the one reader, served from memory) is the list parsed from the same bytes, an
 // item written back by WriteList reads back as the same item, and every line written back as the
 // window saves a list (WriteListLines) reads back as the same line.
@@ -98,23 +100,31 @@ ModelItem ModelPasted(std::string_view line) {
   return one.kind == tally::ListLine::Item ? one : Model(line);
 }
 
+// A line with stray bytes is reported, not read with them; comments and empty lines stay so.
+ModelItem WithStrays(ModelItem want, int strays) {
+  if (strays > 0 && want.kind != tally::ListLine::Blank && want.kind != tally::ListLine::Comment)
+    return {tally::ListLine::Invalid, ""};
+  return want;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view in(reinterpret_cast<const char*>(data), size);
   const tally::ListFile list = tally::ParseListText(in);
-  const std::vector<std::string> lines = fuzz::ModelDecoded(fuzz::ModelLines(in));
+  std::vector<int> strays;
+  const std::vector<std::string> lines = fuzz::ModelTextLines(in, &strays);
   if (list.Lines.size() != lines.size()) __builtin_trap();
 
   std::vector<tally::ListItem> items;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const tally::ListLine& got = list.Lines[i];
-    const ModelItem want = Model(lines[i]);
+    const ModelItem want = WithStrays(Model(lines[i]), strays[i]);
     if (got.Line != static_cast<int>(i) + 1 || got.Input != lines[i] || got.kind != want.kind) __builtin_trap();
     if (got.kind == tally::ListLine::Invalid && got.Reason.empty()) __builtin_trap();
     if (got.kind != tally::ListLine::Item) continue;
     if (got.Name != want.name || got.Quantity != want.quantity || got.Group != want.group) __builtin_trap();
-    if (want.name.find_first_of(";#\t") == std::string::npos) items.push_back({got.Name, got.Quantity, got.Group});
+    if (want.name.find_first_of(";#\t\x1A") == std::string::npos) items.push_back({got.Name, got.Quantity, got.Group});
   }
 
   // The same bytes pasted into the window.
@@ -122,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (pasted.Lines.size() != lines.size()) __builtin_trap();
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const tally::ListLine& got = pasted.Lines[i];
-    const ModelItem want = ModelPasted(lines[i]);
+    const ModelItem want = WithStrays(ModelPasted(lines[i]), strays[i]);
     if (got.Input != lines[i] || got.kind != want.kind) __builtin_trap();
     if (got.kind == tally::ListLine::Item && (got.Quantity != want.quantity || got.Group != want.group)) __builtin_trap();
   }
@@ -146,10 +156,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (k != items.size()) __builtin_trap();
 
-  // Every line as read, written back and read again: nothing lost, moved or changed.
+  // Every line as read, written back and read again: nothing lost, moved or changed (a stray
+  // byte was '?' already, and the line it spoilt reads as what it now says).
   const tally::ListFile saved = tally::ParseListText(tally::WriteListLines(list.Lines));
   if (saved.Lines.size() != list.Lines.size()) __builtin_trap();
   for (std::size_t i = 0; i < saved.Lines.size(); ++i)
-    if (saved.Lines[i].Input != list.Lines[i].Input || saved.Lines[i].kind != list.Lines[i].kind) __builtin_trap();
+    if (saved.Lines[i].Input != list.Lines[i].Input || (strays[i] == 0 && saved.Lines[i].kind != list.Lines[i].kind))
+      __builtin_trap();
   return 0;
 }

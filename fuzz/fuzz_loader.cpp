@@ -8,7 +8,7 @@
 #include "FuzzFile.h"
 #include "reference/DataLine.h"
 #include "reference/TableLoader.h"
-#include "vcl/RowStore.h"
+#include "rtl/CellStore.h"
 
 using namespace reference;
 
@@ -20,7 +20,7 @@ class Recorder : public TableWriter {
   std::vector<std::vector<std::string>> rows;  // rows[r-1]
   std::string count;
   bool countSet = false;
-  vcl::CellStore store;
+  rtl::CellStore store;
   void SetRowCount(int n) override {
     if (n != static_cast<int>(rows.size()) + 2) __builtin_trap();  // one row at a time
     rowCount = n;

@@ -1,5 +1,7 @@
 // Price files as text: "metal;price" lines parse to the model's prices, or the file is an error —
-// never a partial list. The file read through the reader (served from memory) gives the same answer
+// never a partial list. The reader's rules for price files (Ctrl-Z a byte like any other, UTF-16
+// after its byte order mark); any kind of space between thousands; no price below zero or above
+// 10^9. The file read through the reader (served from memory) gives the same answer
 // as the bytes parsed in memory.
 #include <array>
 #include <cstdint>
@@ -29,6 +31,60 @@ int ModelMetal(std::string_view text) {
   return -1;
 }
 
+// The length of a space of any kind at s[i]: ' ', a tab, the code page's no-break space, and the
+// UTF-8 of U+00A0, U+2000..U+200A, U+202F, U+205F, U+3000 as they stand.
+std::size_t Space(std::string_view s, std::size_t i) {
+  static const char* const kSpaces[] = {" ", "\t", "\xA0", "\xC2\xA0", "\xE2\x80\xAF", "\xE2\x81\x9F", "\xE3\x80\x80"};
+  for (const char* sp : kSpaces)
+    if (s.substr(i).rfind(sp, 0) == 0) return std::string_view(sp).size();
+  if (s.substr(i, 2) == "\xE2\x80" && i + 2 < s.size() && static_cast<unsigned char>(s[i + 2]) <= 0x8A &&
+      static_cast<unsigned char>(s[i + 2]) >= 0x80)
+    return 3;
+  return 0;
+}
+
+// A price: spaces of any kind around; between groups of three digits of the whole part, one space
+// each; a number of up to 12 decimals, not below zero, not above 10^9.
+std::optional<fuzz::Units> ModelPrice(std::string_view s) {
+  while (std::size_t n = Space(s, 0)) s.remove_prefix(n);
+  for (bool cut = true; cut;) {
+    cut = false;
+    for (std::size_t n = 3; n >= 1; --n)
+      if (n <= s.size() && Space(s, s.size() - n) == n) {
+        s.remove_suffix(n);
+        cut = true;
+        break;
+      }
+  }
+  // The whole part's groups as written, then the rest.
+  std::vector<std::string> groups(1);
+  std::string rest;
+  bool inWhole = true;
+  for (std::size_t i = 0; i < s.size();) {
+    if (const std::size_t n = Space(s, i)) {
+      if (!inWhole) return std::nullopt;
+      groups.emplace_back();
+      i += n;
+      continue;
+    }
+    if (s[i] == ',' || s[i] == '.') inWhole = false;
+    (inWhole ? groups.back() : rest) += s[i++];
+  }
+  if (groups.size() > 1) {
+    std::string first = groups[0];
+    if (!first.empty() && first[0] == '-') first.erase(0, 1);
+    if (first.empty() || first.size() > 3 || first.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    for (std::size_t g = 1; g < groups.size(); ++g)
+      if (groups[g].size() != 3 || groups[g].find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+  }
+  std::string compact;
+  for (const std::string& g : groups) compact += g;
+  const fuzz::ModelNumber price = fuzz::ModelDecimal(compact + rest, 12);
+  const fuzz::Units limit = fuzz::Units(1'000'000'000) * 1'000'000'000'000;
+  if (price.kind != fuzz::ModelNumber::Number || price.units < 0 || price.units > limit) return std::nullopt;
+  return price.units;
+}
+
 // nullopt: the file is an error.
 std::optional<Prices> Model(const std::vector<std::string>& lines) {
   Prices out;
@@ -40,12 +96,9 @@ std::optional<Prices> Model(const std::vector<std::string>& lines) {
     if (semi == std::string_view::npos || line.find(';', semi + 1) != std::string_view::npos) return std::nullopt;
     const int m = ModelMetal(line.substr(0, semi));
     if (m < 0) return std::nullopt;
-    std::string compact;
-    for (char c : fuzz::ModelTrim(line.substr(semi + 1)))
-      if (c != ' ' && c != '\xA0') compact += c;
-    const auto price = fuzz::ModelDecimal(compact, 12);
-    if (!price || price->units < 0 || out[static_cast<std::size_t>(m)]) return std::nullopt;
-    out[static_cast<std::size_t>(m)] = price->units;
+    const auto price = ModelPrice(line.substr(semi + 1));
+    if (!price || out[static_cast<std::size_t>(m)]) return std::nullopt;
+    out[static_cast<std::size_t>(m)] = *price;
     any = true;
   }
   if (!any) return std::nullopt;
@@ -74,8 +127,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (got.has_value() != read.has_value() || (got && got->PerGram != read->PerGram)) __builtin_trap();
 
-  // Text lines after the reader's rules (a Ctrl-Z ends the file).
-  std::vector<std::string> lines = fuzz::ModelDecoded(fuzz::ModelLines(in));
+  // Text lines after the reader's rules for price files; a stray byte spoils the file.
+  std::vector<int> strays;
+  std::vector<std::string> lines = fuzz::ModelTextLines(in, &strays);
+  for (const int stray : strays)
+    if (stray > 0) {
+      if (got) __builtin_trap();
+      return 0;
+    }
   bool xml = false;
   for (const std::string& l : lines)
     if (const std::string_view t = fuzz::ModelTrim(l); !t.empty()) {
@@ -83,13 +142,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       break;
     }
   if (xml) {  // the Bank of Russia's form: its own target checks the values
-    if (got && (!got->FromBank || got->Date.empty())) __builtin_trap();
+    if (!got) return 0;
+    if (!got->FromBank || got->Quotes.empty()) __builtin_trap();
+    for (std::size_t m = 0; m < 6; ++m)
+      if (got->PerGram[m].has_value() != (got->Dates[m].size() == 10)) __builtin_trap();
     return 0;
   }
   const std::optional<Prices> want = Model(lines);
   if (want.has_value() != got.has_value()) __builtin_trap();
   if (!got) return 0;
-  if (got->FromBank || !got->Date.empty()) __builtin_trap();
+  if (got->FromBank || !got->CommonDate().empty() || !got->Quotes.empty()) __builtin_trap();
   for (std::size_t m = 0; m < 6; ++m) {
     const auto& p = got->PerGram[m];
     if (p.has_value() != (*want)[m].has_value() || (p && p->Units() != *(*want)[m])) __builtin_trap();

@@ -1,4 +1,7 @@
-// The reader, the data-line test and the field split against the plain model.
+// The reader, the data-line test and the field split against the plain model, with the rules of a
+// group file (Ctrl-Z ends it); then the same bytes with the rules of a list or a price file (Ctrl-Z
+// a byte like any other, UTF-16 after its byte order mark) against the model of those, each line's
+// stray bytes counted as the model counts them.
 #include <cstdint>
 #include <string>
 
@@ -40,5 +43,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } while (!rtl::Eof(f));
   rtl::CloseFile(f);
   if (n != expected.size()) __builtin_trap();
+
+  // A list's rules, read from the file in pieces and from memory alike.
+  std::vector<int> strays;
+  bool utf8 = false;
+  const std::vector<std::string> text = fuzz::ModelTextLines(in, &strays, &utf8);
+  for (const bool fromMemory : {false, true}) {
+    rtl::TextFile t;
+    t.Rules = {false, true, 0, 0};
+    if (fromMemory) rtl::AssignText(t, in);
+    else rtl::AssignNativeFile(t, fuzz::Memory().Serve("data.txt", in, fuzz::BlockFor(size + 1)));
+    rtl::Reset(t);
+    std::size_t k = 0;
+    do {
+      rtl::ReadLn(t, line);
+      if (k >= text.size() || line != text[k] || t.Decoder.StrayBytes() != strays[k]) __builtin_trap();
+      ++k;
+    } while (!rtl::Eof(t));
+    if (k != text.size() || (rtl::DetectedEncoding(t) == rtl::TextEncoding::Utf8) != utf8) __builtin_trap();
+  }
   return 0;
 }

@@ -63,7 +63,7 @@ const Files& Data() {
     if (f.catalogue.Entries().size() < 80 || !f.catalogue.Warnings().empty()) __builtin_trap();
     for (const tally::Entry& e : f.catalogue.Entries()) {
       Known& k = f.byKey[tally::Key(e.Name())].emplace_back(Known{&e, {}});
-      for (std::size_t m = 0; m < 6; ++m) k.figure[m] = fuzz::ModelFigure(e.Field(3 + m));
+      for (std::size_t m = 0; m < 6; ++m) k.figure[m] = fuzz::ModelFigure(e.Field(reference::FirstMetalField + m));
     }
     return f;
   }();
@@ -74,7 +74,7 @@ bool SameFigures(const Known& a, const Known& b) {
   for (std::size_t m = 0; m < 6; ++m) {
     const fuzz::ModelNumber &fa = a.figure[m], &fb = b.figure[m];
     if (fa.kind == fuzz::ModelNumber::Bad || fb.kind == fuzz::ModelNumber::Bad) {
-      if (!(fa.kind == fb.kind && a.entry->Field(3 + m) == b.entry->Field(3 + m))) return false;
+      if (!(fa.kind == fb.kind && a.entry->Field(reference::FirstMetalField + m) == b.entry->Field(reference::FirstMetalField + m))) return false;
     } else if (fa.units != fb.units) {
       return false;
     }

@@ -465,8 +465,13 @@ Pages Lay(const tally::ActDocument& act, const QPaintDevice* device, qreal width
                              "доля %2 %; каждая сумма округлена до копеек один раз.")
                   .arg(U(act.PriceSource), U(act.PayablePercent.Shown)),
               small);
+    // The dates the value rests on, plainly when they differ: each metal's is in «Дата цены».
+    if (act.DatesDiffer)
+      Paragraph(pages, device, QStringLiteral("Внимание: %1 — у каждого металла своя дата.").arg(U(act.PriceDates)), bold);
+    else if (!act.PriceDates.empty())
+      Paragraph(pages, device, Capitalised(U(act.PriceDates)) + QStringLiteral("."), small);
     if (!act.Unpriced.empty())
-      Paragraph(pages, device, QStringLiteral("Без цены, в стоимость не вошли: %1.").arg(U(act.Unpriced)), small);
+      Paragraph(pages, device, QStringLiteral("Без цены, в стоимость не вошли: %1.").arg(U(act.Unpriced)), bold);
   }
   if (!act.ExampleNote.empty()) Paragraph(pages, device, U(act.ExampleNote), small);
   if (act.LeftOut > 0) {

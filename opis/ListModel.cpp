@@ -8,12 +8,16 @@
 #include <QFont>
 #include <QMap>
 #include <algorithm>
+#include <functional>
+
+#include "rtl/SysUtils.h"
 
 #include "reference/DataFolder.h"
 #include "reference/GroupCatalogue.h"
 #include "tally/Formats.h"
 #include "tally/Key.h"
 #include "tally/Metal.h"
+#include "tally/Reasons.h"
 #include "Text.h"
 
 namespace opis {
@@ -39,8 +43,30 @@ tally::ListLine Typed(tally::ListLine line) {
 
 }  // namespace
 
-std::vector<tally::ListLine> ListModel::ParseList(std::string_view bytes) {
-  return std::move(tally::ParseListText(bytes).Lines);
+namespace {
+
+// Why a file the window reads could not be read, in the core's words.
+QString ReadFailure(const QString& what, const QString& path, const std::function<void()>& read) {
+  const QString name = QDir::toNativeSeparators(path);
+  try {
+    read();
+    return {};
+  } catch (const rtl::EInOutError& e) {
+    return QStringLiteral("Не удалось прочитать %1 «%2»: %3").arg(what, name, FromUtf8(tally::ReadErrorReason(e)));
+  } catch (const tally::PriceError& e) {
+    return QStringLiteral("Не удалось прочитать %1 «%2»: %3").arg(what, name, FromUtf8(e.what()));
+  } catch (const tally::OutOfMemory&) {
+    return QStringLiteral("Не хватает памяти, чтобы прочитать %1 «%2»").arg(what, name);
+  }
+}
+
+}  // namespace
+
+bool ListModel::ReadList(const QString& path, std::vector<tally::ListLine>* lines, QString* error) {
+  *error = ReadFailure(QStringLiteral("файл"), path, [&] {
+    *lines = std::move(tally::ReadListFile(QFile::encodeName(path).toStdString()).Lines);
+  });
+  return error->isEmpty();
 }
 
 std::vector<tally::ListLine> ListModel::NewLines(std::string_view bytes, QString* heading) {
@@ -78,7 +104,13 @@ DataLoad ListModel::LoadData(const QString& chosen, bool fallBack) {
   const bool readable = found.Source != reference::DataFolderSource::None && QFileInfo(load.folder).isDir();
   // The old lines point into the old catalogue: replace and recount in one reset.
   beginResetModel();
-  catalogue_ = std::make_unique<tally::Catalogue>(readable ? tally::Catalogue::Load(found.Path) : tally::Catalogue());
+  try {
+    catalogue_ = std::make_unique<tally::Catalogue>(readable ? tally::Catalogue::Load(found.Path) : tally::Catalogue());
+  } catch (const tally::OutOfMemory& e) {
+    catalogue_ = std::make_unique<tally::Catalogue>();
+    load.problems << QStringLiteral("не хватает памяти, чтобы прочитать файл данных «%1»")
+                         .arg(QDir::toNativeSeparators(QFile::decodeName(QByteArray::fromStdString(e.Path()))));
+  }
   Recount();
   endResetModel();
   if (found.Source == reference::DataFolderSource::None)
@@ -152,9 +184,9 @@ void ListModel::Recount() {
 void ListModel::Revalue() {
   value_.reset();
   valueError_.clear();
-  if (!prices_) return;
+  if (!priced_) return;
   try {
-    value_ = tally::Value(result_.TotalG, *prices_, payable_);
+    value_ = tally::Value(result_.TotalG, *priced_, payable_);
   } catch (const tally::DecimalOverflow&) {
     // Only absurd prices get here; the totals in mass stay right, the value is said to be out of reach.
     valueError_ = QStringLiteral("стоимость не вычислить: число слишком велико");
@@ -181,8 +213,8 @@ std::vector<tally::ListLine> ListModel::WithActFields(const tally::ActFields& fi
 
 tally::ActDocument ListModel::Act() const {
   tally::ActPrices prices;
-  if (prices_ && value_) {
-    prices.Prices = &*prices_;
+  if (priced_ && value_) {
+    prices.Prices = &*priced_;  // the date chosen in «Дата цен», as the totals show
     prices.FileName = QFileInfo(priceSource_).fileName().toStdString();
     prices.PayablePercent = payable_;
   }
@@ -190,18 +222,12 @@ tally::ActDocument ListModel::Act() const {
 }
 
 bool ListModel::LoadPrices(const QString& path, QString* error) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    *error = QStringLiteral("Не удалось открыть файл цен «%1»: %2").arg(QDir::toNativeSeparators(path), file.errorString());
-    return false;
-  }
-  const QByteArray bytes = file.readAll();
-  try {
-    prices_ = tally::ParsePrices(std::string_view(bytes.constData(), std::size_t(bytes.size())));
-  } catch (const tally::PriceError& e) {
-    *error = QStringLiteral("Файл цен «%1» не прочитан: %2").arg(QDir::toNativeSeparators(path), FromUtf8(e.what()));
-    return false;
-  }
+  tally::PriceList read;
+  *error = ReadFailure(QStringLiteral("файл цен"), path,
+                       [&] { read = tally::ReadPricesFile(QFile::encodeName(path).toStdString()); });
+  if (!error->isEmpty()) return false;
+  prices_ = std::move(read);
+  priced_ = prices_;
   priceSource_ = QDir::toNativeSeparators(path);
   Revalue();
   emit Changed();
@@ -210,9 +236,30 @@ bool ListModel::LoadPrices(const QString& path, QString* error) {
 
 void ListModel::ClearPrices() {
   prices_.reset();
+  priced_.reset();
   priceSource_.clear();
   Revalue();
   emit Changed();
+}
+
+QStringList ListModel::PriceDates() const {
+  QStringList dates;
+  if (prices_)
+    for (const std::string& d : prices_->QuoteDates()) dates << FromUtf8(d);
+  return dates;
+}
+
+bool ListModel::SetPriceDate(const QString& isoDate, QString* error) {
+  if (!prices_) return false;
+  try {
+    priced_ = tally::OnDate(*prices_, isoDate.toStdString());
+  } catch (const tally::PriceError& e) {
+    *error = QStringLiteral("Файл цен «%1»: %2").arg(priceSource_, FromUtf8(e.what()));
+    return false;
+  }
+  Revalue();
+  emit Changed();
+  return true;
 }
 
 bool ListModel::SetPayable(const QString& percent, QString* error) {
@@ -279,7 +326,14 @@ QString ListModel::TotalsText() const {
 QString ListModel::TotalLine(int m) const {
   QString text = QStringLiteral("%1: %2 мг = %3 г")
                      .arg(MetalName(m), Number(result_.TotalMg[std::size_t(m)]), Number(result_.TotalG[std::size_t(m)]));
-  if (value_ && value_->Rub[std::size_t(m)]) text += QStringLiteral("; %1 ₽").arg(Money(*value_->Rub[std::size_t(m)]));
+  if (value_ && value_->Rub[std::size_t(m)]) {
+    text += QStringLiteral("; %1 ₽").arg(Money(*value_->Rub[std::size_t(m)]));
+    // Each metal's own date where the prices are of different days.
+    if (value_->DatesDiffer && !value_->Dates[std::size_t(m)].empty())
+      text += QStringLiteral(" (цена на %1)").arg(FromUtf8(value_->Dates[std::size_t(m)]));
+  } else if (value_ && value_->UnpricedG[std::size_t(m)]) {
+    text += QStringLiteral("; нет цены");
+  }
   text[0] = text[0].toUpper();
   return text;
 }
@@ -287,8 +341,11 @@ QString ListModel::TotalLine(int m) const {
 QString ListModel::ValueLine() const {
   if (value_) {
     QString text = QStringLiteral("Стоимость всего: %1 ₽ (к выплате %2 %").arg(Money(value_->TotalRub), PayableText());
-    if (!value_->Date.empty()) text += QStringLiteral(", цены на %1").arg(FromUtf8(value_->Date));
-    return text + QStringLiteral(")");
+    if (const std::string dates = tally::PriceDatesText(*value_); !dates.empty()) text += QStringLiteral(", ") + FromUtf8(dates);
+    text += QStringLiteral(")");
+    if (const std::string unpriced = tally::UnpricedText(*value_); !unpriced.empty())
+      text += QStringLiteral("; без цены: ") + FromUtf8(unpriced);
+    return text;
   }
   if (!valueError_.isEmpty()) return QStringLiteral("Стоимость: %1").arg(valueError_);
   return QStringLiteral("Стоимость: цены не загружены (меню «Данные» → «Цены…»)");

@@ -48,8 +48,9 @@ class ListModel : public QAbstractTableModel {
   explicit ListModel(QObject* parent = nullptr);
   ~ListModel() override;
 
-  // Every line of a list file's text (either encoding) as read, comments and empty lines included.
-  static std::vector<tally::ListLine> ParseList(std::string_view bytes);
+  // Every line of a list file as read, comments and empty lines included, through the core's
+  // reader (its limits, encodings, refusals); false with a message naming the file and the reason.
+  static bool ReadList(const QString& path, std::vector<tally::ListLine>* lines, QString* error);
   // Pasted text as new table lines: items and problem lines; each item as a list file writes it.
   // A spreadsheet's heading row first is skipped and handed back in `heading` (UTF-16).
   static std::vector<tally::ListLine> NewLines(std::string_view bytes, QString* heading = nullptr);
@@ -87,11 +88,14 @@ class ListModel : public QAbstractTableModel {
 
   bool LoadPrices(const QString& path, QString* error);
   void ClearPrices();
+  // The dates of a Bank of Russia answer, oldest first; none for a text price file.
+  QStringList PriceDates() const;
+  // Prices of one date of the answer ("YYYY-MM-DD"), or each metal's latest for an empty one.
+  bool SetPriceDate(const QString& isoDate, QString* error);
   bool SetPayable(const QString& percent, QString* error);
   QString PayableText() const;
   const std::optional<tally::Valuation>& Value() const { return value_; }
   QString ValueError() const { return valueError_; }
-  bool HasPrices() const { return prices_.has_value(); }
   QString PriceSource() const { return priceSource_; }
 
   std::string Format(Output output, std::vector<std::string>* warnings = nullptr) const;
@@ -135,7 +139,8 @@ class ListModel : public QAbstractTableModel {
   std::vector<tally::ListLine> lines_;  // all lines, in file order
   std::vector<std::size_t> rows_;       // the table's rows: their places in lines_
   tally::TallyResult result_;
-  std::optional<tally::PriceList> prices_;
+  std::optional<tally::PriceList> prices_;  // as read: every record of an answer
+  std::optional<tally::PriceList> priced_;  // the date chosen from them
   QString priceSource_;
   tally::Decimal payable_ = tally::Decimal::FromInteger(100);
   std::optional<tally::Valuation> value_;

@@ -3,7 +3,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QCompleter>
+#include <QDate>
 #include <QCloseEvent>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -29,6 +31,7 @@
 #include <QMenu>
 #include <QPrinter>
 #include <QSettings>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTableView>
 #include <QUndoStack>
@@ -76,6 +79,7 @@ OpisWindow::OpisWindow(const QString& dataDir, QWidget* parent) : QMainWindow(pa
     GrowFigureColumns();
   });
   totals_->Show(*model_);
+  RefreshPriceDates();
   RefreshTitle();
 
   QSettings settings;
@@ -153,6 +157,14 @@ void OpisWindow::BuildCentre() {
   payable_->setAccessibleName(QStringLiteral("К выплате, %"));
   payable_->setMaximumWidth(80);
   priceForm->addRow(QStringLiteral("К &выплате, %:"), payable_);
+  priceDate_ = new QComboBox(centre);
+  priceDate_->setObjectName(QStringLiteral("PriceDate"));
+  priceDate_->setAccessibleName(QStringLiteral("Дата цен"));
+  priceForm->addRow(QStringLiteral("&Дата цен:"), priceDate_);
+  connect(priceDate_, &QComboBox::activated, this, [this](int index) {
+    QString error;
+    if (!model_->SetPriceDate(priceDate_->itemData(index).toString(), &error)) ShowFileError(error);
+  });
   bottom->addLayout(priceForm);
   layout->addLayout(bottom);
   setCentralWidget(centre);
@@ -394,30 +406,17 @@ bool OpisWindow::MaySpoilList() {
 void OpisWindow::ShowFileError(const QString& text) { QMessageBox::warning(this, kTitle, text); }
 
 bool OpisWindow::OpenList(const QString& path, bool quiet) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    const QString text = QStringLiteral("Не удалось открыть файл «%1»: %2")
-                             .arg(QDir::toNativeSeparators(path), file.errorString());
-    if (quiet) {
-      startProblem_ = text;
-      RefreshStatus();
-    } else {
-      ShowFileError(text);
-    }
-    return false;
-  }
-  const QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) {
-    const QString text = QStringLiteral("Не удалось прочитать файл «%1»: %2")
-                             .arg(QDir::toNativeSeparators(path), file.errorString());
+  std::vector<tally::ListLine> lines;
+  QString error;
+  if (!ListModel::ReadList(path, &lines, &error)) {
     if (quiet)
-      startProblem_ = text;
+      startProblem_ = error;
     else
-      ShowFileError(text);
+      ShowFileError(error);
     RefreshStatus();
     return false;
   }
-  model_->SetItems(ListModel::ParseList(std::string_view(bytes.constData(), std::size_t(bytes.size()))));
+  model_->SetItems(std::move(lines));
   undo_->clear();
   listPath_ = QFileInfo(path).absoluteFilePath();
   startProblem_.clear();
@@ -641,12 +640,27 @@ void OpisWindow::LoadPrices() {
 
 bool OpisWindow::LoadPricesFrom(const QString& path) {
   QString error;
-  if (model_->LoadPrices(path, &error)) return true;
-  ShowFileError(error);
-  return false;
+  const bool loaded = model_->LoadPrices(path, &error);
+  if (!loaded) ShowFileError(error);
+  RefreshPriceDates();
+  return loaded;
 }
 
-void OpisWindow::ClearPrices() { model_->ClearPrices(); }
+void OpisWindow::ClearPrices() {
+  model_->ClearPrices();
+  RefreshPriceDates();
+}
+
+void OpisWindow::RefreshPriceDates() {
+  const QSignalBlocker quiet(priceDate_);
+  priceDate_->clear();
+  priceDate_->addItem(QStringLiteral("последняя у каждого металла"), QString());
+  const QStringList dates = model_->PriceDates();
+  for (auto it = dates.crbegin(); it != dates.crend(); ++it)
+    priceDate_->addItem(QDate::fromString(*it, Qt::ISODate).toString(QStringLiteral("dd.MM.yyyy")), *it);
+  // A choice only where the file has one to give.
+  priceDate_->setEnabled(dates.size() > 1);
+}
 
 QString OpisWindow::AskExportPath(const QString& title, const QString& filter, const QString& suffix, QString* chosenFilter) {
   QSettings settings;

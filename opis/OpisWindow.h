@@ -9,6 +9,7 @@
 #include "tally/AtomicWrite.h"
 
 class QAction;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -78,6 +79,8 @@ class OpisWindow : public QMainWindow {
   void ChooseDataFolder();
   void LoadPrices();
   void ClearPrices();
+  // The date chooser offers the dates of the price file in use.
+  void RefreshPriceDates();
   void ExportCsv();
   void ExportXlsx();
   void ExportGost();
@@ -116,6 +119,7 @@ class OpisWindow : public QMainWindow {
   NameField* name_ = nullptr;
   QLineEdit* quantity_ = nullptr;
   QLineEdit* payable_ = nullptr;
+  QComboBox* priceDate_ = nullptr;
   TotalsBox* totals_ = nullptr;
   QLabel* dataLabel_ = nullptr;
   QLabel* problemLabel_ = nullptr;

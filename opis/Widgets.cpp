@@ -109,8 +109,6 @@ void TotalsBox::Show(const ListModel& model) {
   note_->setVisible(!notes.isEmpty());
 }
 
-QString TotalsBox::MetalText(int metal) const { return metals_[std::size_t(metal)]->text(); }
-
 void TotalsBox::contextMenuEvent(QContextMenuEvent* e) {
   QMenu menu(this);
   menu.setAccessibleName(QStringLiteral("Итого"));

@@ -43,7 +43,6 @@ class TotalsBox : public QGroupBox {
  public:
   explicit TotalsBox(QWidget* parent = nullptr);
   void Show(const ListModel& model);
-  QString MetalText(int metal) const;
 
  signals:
   void CopyRequested();

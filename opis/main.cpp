@@ -22,6 +22,8 @@ int main(int argc, char** argv) {
   options.App().add_option("--data", data, "папка с восемью файлами групп")->option_text("DIR");
   options.App().add_option("LIST", list, "файл описи (.opis или текстовый), открываемый при запуске")->type_name("");
   options.App().footer(
+      "Опись и файл цен — только обычные файлы не больше 64 МиБ (опись — и 1000000 строк)\n"
+      "в UTF-8, Windows-1251 или UTF-16 с меткой.\n"
       "Параметры Qt (-style, -platform, -reverse и другие) передаются Qt.\n"
       "Подробно: man dragmet-opis.");
   options.LeaveQtOptions();

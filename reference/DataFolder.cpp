@@ -88,17 +88,6 @@ DataFolder FindDataFolder(const DataFolderInputs& in) {
   return {};
 }
 
-const char* DataFolderSourceName(DataFolderSource source) {
-  switch (source) {
-    case DataFolderSource::Argument: return "argument";
-    case DataFolderSource::CurrentFolder: return "current folder";
-    case DataFolderSource::UserData: return "user data";
-    case DataFolderSource::InstalledSample: return "installed sample";
-    case DataFolderSource::None: return "none";
-  }
-  return "";
-}
-
 std::string GroupFileName(int tabIndex) {
   const ComponentGroup* g = GroupOfTab(tabIndex);
   if (!g) return {};

@@ -49,9 +49,6 @@ inline DataFolder FindDataFolder(std::optional<std::string> argument = std::null
 // The folder of the running executable (from /proc/self/exe), or "" when it cannot be read.
 std::string ExecutableDir();
 
-// "argument", "current folder", "user data", "installed sample", "none".
-const char* DataFolderSourceName(DataFolderSource source);
-
 // The native path of a group file inside a data folder: folder + '/' + the catalogue's file name.
 std::string GroupFilePath(const std::string& folder, int tabIndex);
 // The catalogue's file name of a group (UTF-8), e.g. "Резисторы.txt"; "" for a tab outside 1..8.

@@ -9,8 +9,16 @@ namespace reference {
 // have none ("№" is not a digit).
 bool IsDataLine(std::string_view line);
 
-// The eleven fields of a data line, split at '|'. Field 3 is the name; fields 1..10 are shown in
-// table columns 0..9. The fields are views into the line they were split from.
+// The fields of a data line by their number: 1 the running number, 2 the decimal number, 3 the name,
+// 4..9 the six metals, 10 the note; 0 is whatever stands before the first '|'.
+inline constexpr std::size_t NumberField = 1;
+inline constexpr std::size_t DecimalNumberField = 2;
+inline constexpr std::size_t NameField = 3;
+inline constexpr std::size_t FirstMetalField = 4;
+inline constexpr std::size_t NoteField = 10;
+
+// The eleven fields of a data line, split at '|'. Fields 1..10 are shown in table columns 0..9.
+// The fields are views into the line they were split from.
 struct RecordFields {
   static constexpr int Count = 11;
   static constexpr int ShownCount = Count - 1;  // the table's columns

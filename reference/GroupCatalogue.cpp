@@ -42,4 +42,14 @@ const ComponentGroup* GroupOfTab(int tabIndex) {
   return &GroupCatalogue[static_cast<std::size_t>(tabIndex - 1)];
 }
 
+int GroupFromText(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  if (text.size() == 1 && text[0] >= '1' && text[0] <= '8') return text[0] - '0';
+  const std::string upper = rtl::UpperCp1251(text);
+  for (const ComponentGroup& g : GroupCatalogue)
+    if (rtl::UpperCp1251(g.Caption) == upper) return g.TabIndex;
+  return 0;
+}
+
 }  // namespace reference

@@ -17,4 +17,8 @@ extern const std::array<ComponentGroup, 8> GroupCatalogue;
 // The group on tab 1..8, or nullptr for any other index.
 const ComponentGroup* GroupOfTab(int tabIndex);
 
+// The group a text names: its tab index "1".."8", or its caption in any case, spaces and tabs
+// around either left out. 0 when none.
+int GroupFromText(std::string_view cp1251Text);
+
 }  // namespace reference

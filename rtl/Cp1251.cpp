@@ -2,24 +2,69 @@
 
 namespace rtl {
 
-std::u16string Cp1251ToUtf16(std::string_view text) {
-  std::u16string out(text.size(), u'\0');
-  for (std::size_t i = 0; i < text.size(); ++i)
-    out[i] = Cp1251ToUnicode(static_cast<unsigned char>(text[i]));
+std::string UpperCp1251(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(Cp1251Upper[static_cast<unsigned char>(c)]);
   return out;
 }
 
-static void AppendUtf8(std::string& out, char32_t cp) {
+int Utf8Sequence(const char* p, const char* end, char32_t* cp) {
+  const auto* u = reinterpret_cast<const unsigned char*>(p);
+  const auto left = end - p;
+  if (left <= 0) return 0;
+  const unsigned char b = u[0];
+  if (b < 0x80) {
+    *cp = b;
+    return 1;
+  }
+  int extra;
+  unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
+  if (b >= 0xC2 && b <= 0xDF) {
+    extra = 1;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    extra = 2;
+    if (b == 0xE0) lo = 0xA0;  // overlong
+    if (b == 0xED) hi = 0x9F;  // surrogates
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    extra = 3;
+    if (b == 0xF0) lo = 0x90;  // overlong
+    if (b == 0xF4) hi = 0x8F;  // above U+10FFFF
+  } else {
+    return 0;
+  }
+  if (left <= extra || u[1] < lo || u[1] > hi) return 0;
+  char32_t c = b & (0x3Fu >> extra);
+  for (int k = 1; k <= extra; ++k) {
+    if (k > 1 && (u[k] & 0xC0) != 0x80) return 0;
+    c = (c << 6) | (u[k] & 0x3Fu);
+  }
+  *cp = c;
+  return extra + 1;
+}
+
+void AppendUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
     out += static_cast<char>(cp);
   } else if (cp < 0x800) {
     out += static_cast<char>(0xC0 | (cp >> 6));
     out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
+  } else if (cp < 0x10000) {
     out += static_cast<char>(0xE0 | (cp >> 12));
     out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
   }
+}
+
+std::u16string Cp1251ToUtf16(std::string_view text) {
+  std::u16string out(text.size(), u'\0');
+  for (std::size_t i = 0; i < text.size(); ++i)
+    out[i] = Cp1251ToUnicode(static_cast<unsigned char>(text[i]));
+  return out;
 }
 
 std::string Cp1251ToUtf8(std::string_view text) {
@@ -53,17 +98,13 @@ std::string Utf8ToCp1251(std::string_view text, bool* lossless) {
   bool ok = true;
   std::string out;
   out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
-    const auto b0 = static_cast<unsigned char>(text[i]);
-    int extra = b0 < 0x80 ? 0 : (b0 & 0xE0) == 0xC0 ? 1 : (b0 & 0xF0) == 0xE0 ? 2 : (b0 & 0xF8) == 0xF0 ? 3 : -1;
-    char32_t cp = extra == 0 ? b0 : extra == 1 ? (b0 & 0x1Fu) : extra == 2 ? (b0 & 0x0Fu) : (b0 & 0x07u);
-    ++i;
-    if (extra < 0) { out += EncodeOne(0xFFFD, ok); continue; }
-    for (int k = 0; k < extra; ++k, ++i) {
-      if (i >= text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) { cp = 0xFFFD; break; }
-      cp = (cp << 6) | (static_cast<unsigned char>(text[i]) & 0x3Fu);
-    }
-    out += EncodeOne(cp, ok);
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p != end) {
+    char32_t cp = 0xFFFD;
+    const int n = Utf8Sequence(p, end, &cp);
+    p += n ? n : 1;
+    out += EncodeOne(n ? cp : 0xFFFD, ok);
   }
   if (lossless) *lossless = ok;
   return out;

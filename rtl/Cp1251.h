@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace rtl {
 
@@ -33,19 +34,53 @@ constexpr char16_t Cp1251ToUnicode(unsigned char b) {
   return b < 0x80 ? char16_t(b) : Cp1251High[b - 0x80];
 }
 
-// The CP1251 byte for a code point, or -1 when the code page cannot write it.
+// Whether a code point is one of the spaces the code page lacks: en and em spaces, figure, thin and
+// hair spaces, the narrow no-break space (a thousands separator), the ideographic space.
+constexpr bool IsOtherSpace(char32_t u) {
+  return (u >= 0x2000 && u <= 0x200A) || u == 0x202F || u == 0x205F || u == 0x3000;
+}
+
+// The CP1251 byte for a code point, or -1 when the code page cannot write it. The spaces it lacks
+// become its no-break space: a number keeps its thousands separator, a name its gap.
 constexpr int UnicodeToCp1251(char32_t u) {
   if (u < 0x80) return int(u);
   if (u >= 0x0410 && u <= 0x044F) return int(u - 0x0410 + 0xC0);
+  if (IsOtherSpace(u)) return 0xA0;
   for (std::size_t i = 0; i < 0x40; ++i)
     if (Cp1251High[i] == u) return int(0x80 + i);
   return -1;
 }
 
+namespace detail {
+constexpr std::array<unsigned char, 256> MakeCp1251Upper() {
+  std::array<unsigned char, 256> t{};
+  for (int b = 0; b < 256; ++b) t[static_cast<std::size_t>(b)] = static_cast<unsigned char>(b);
+  for (int b = 'a'; b <= 'z'; ++b) t[static_cast<std::size_t>(b)] = static_cast<unsigned char>(b - 32);
+  for (int b = 0xE0; b <= 0xFF; ++b) t[static_cast<std::size_t>(b)] = static_cast<unsigned char>(b - 32);
+  // The small letters of the upper half that are not in the 0xE0..0xFF run.
+  constexpr std::pair<int, int> pairs[] = {{0xB8, 0xA8}, {0x90, 0x80}, {0x83, 0x81}, {0x9A, 0x8A}, {0x9C, 0x8C},
+                                           {0x9D, 0x8D}, {0x9E, 0x8E}, {0x9F, 0x8F}, {0xA2, 0xA1}, {0xBC, 0xA3},
+                                           {0xB4, 0xA5}, {0xBA, 0xAA}, {0xBF, 0xAF}, {0xB3, 0xB2}, {0xBE, 0xBD}};
+  for (const auto& [small, capital] : pairs) t[static_cast<std::size_t>(small)] = static_cast<unsigned char>(capital);
+  return t;
+}
+}  // namespace detail
+
+// The capital of each CP1251 byte: Latin and Cyrillic letters (ё as Ё); any other byte as it is.
+inline constexpr std::array<unsigned char, 256> Cp1251Upper = detail::MakeCp1251Upper();
+// Upper case of CP1251 text, byte by byte with Cp1251Upper; for comparing captions and units.
+std::string UpperCp1251(std::string_view text);
+
+// The one UTF-8 codec of the program. A well-formed sequence at the start of [p, end) (no overlong
+// form, no surrogate, at most U+10FFFF): its length, 1 to 4, and its code point; 0 when there is none.
+int Utf8Sequence(const char* p, const char* end, char32_t* cp);
+void AppendUtf8(std::string& out, char32_t cp);
+
 std::u16string Cp1251ToUtf16(std::string_view text);
 std::string Cp1251ToUtf8(std::string_view text);
 // Characters the code page cannot write become '?'; *lossless (when given) tells whether any did.
 std::string Utf16ToCp1251(std::u16string_view text, bool* lossless = nullptr);
+// A byte that starts no well-formed sequence counts as one character the code page lacks.
 std::string Utf8ToCp1251(std::string_view text, bool* lossless = nullptr);
 
 // A UTF-8 string literal turned into CP1251 bytes while compiling, so the source stays readable:

@@ -3,40 +3,30 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+
+#include "rtl/Cp1251.h"
+
 namespace rtl {
 namespace {
-
-void PutUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 bool Exists(const std::string& path) {
   struct stat st {};
   return ::lstat(path.c_str(), &st) == 0;
 }
 
-// The one entry of `dir` whose name folds to `folded`; empty when there is none or more than one.
-std::string SoleEntryFolding(const std::string& dir, const std::string& folded) {
+// The entries of `dir` whose names fold to `folded`.
+std::vector<std::string> EntriesFolding(const std::string& dir, const std::string& folded) {
+  std::vector<std::string> found;
   DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
-  if (!d) return {};
-  std::string found;
-  int count = 0;
+  if (!d) return found;
   while (const dirent* e = ::readdir(d)) {
     const std::string_view name = e->d_name;
     if (name == "." || name == "..") continue;
-    if (FoldNameCase(name) == folded && ++count == 1) found = name;
+    if (FoldNameCase(name) == folded) found.emplace_back(name);
   }
   ::closedir(d);
-  return count == 1 ? found : std::string();
+  return found;
 }
 
 }  // namespace
@@ -57,7 +47,7 @@ std::string FoldNameCase(std::string_view name) {
       if (c >= 0x80) {
         if (c >= 0x410 && c <= 0x42F) c += 0x20;        // А..Я
         else if (c >= 0x400 && c <= 0x40F) c += 0x50;   // Ѐ..Џ, Ё among them
-        PutUtf8(out, c);
+        AppendUtf8(out, c);
         i += 2;
         continue;
       }
@@ -68,7 +58,13 @@ std::string FoldNameCase(std::string_view name) {
   return out;
 }
 
-std::string MatchCase(const std::string& path) {
+std::vector<std::string> NamesFolding(const std::string& dir, std::string_view name) {
+  std::vector<std::string> names = EntriesFolding(dir, FoldNameCase(name));
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string MatchCase(const std::string& path, std::vector<std::string>* twins) {
   std::string done;  // the part of the path settled so far, ending in '/' unless empty
   std::size_t pos = 0;
   if (!path.empty() && path[0] == '/') {
@@ -81,9 +77,16 @@ std::string MatchCase(const std::string& path) {
     const std::string name = path.substr(pos, end - pos);
     std::string step = done + name;
     if (!name.empty() && name != "." && name != ".." && !Exists(step)) {
-      const std::string match = SoleEntryFolding(done, FoldNameCase(name));
-      if (match.empty()) return done + path.substr(pos);
-      step = done + match;
+      const std::vector<std::string> matches = EntriesFolding(done, FoldNameCase(name));
+      if (matches.size() != 1) {
+        if (twins && matches.size() > 1) {
+          twins->clear();
+          for (const std::string& m : matches) twins->push_back(done + m);
+          std::sort(twins->begin(), twins->end());
+        }
+        return done + path.substr(pos);
+      }
+      step = done + matches.front();
     }
     done = std::move(step);
     if (slash == std::string::npos) break;

@@ -15,6 +15,7 @@ AnsiString InOutErrorMessage(int code) {
   }
 }
 
-EInOutError::EInOutError(int code) : Exception(InOutErrorMessage(code)), ErrorCode(code) {}
+EInOutError::EInOutError(int code, int err, std::string path)
+    : Exception(InOutErrorMessage(code)), ErrorCode(code), Errno(err), Path(std::move(path)) {}
 
 }  // namespace rtl

@@ -1,6 +1,8 @@
 #pragma once
+#include <cstdint>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "rtl/System.h"
 
@@ -14,11 +16,24 @@ class Exception : public std::exception {
   AnsiString Message;
 };
 
-// The run time's input/output error: a code and the classic message for it.
+// The run time's input/output error: the classic code and its classic message, which the window
+// shows, and beside them the cause as the system gave it, for a front end that words it itself.
 class EInOutError : public Exception {
  public:
-  explicit EInOutError(int code);
+  explicit EInOutError(int code, int err = 0, std::string path = {});
   int ErrorCode;
+  int Errno = 0;     // the system's reason; 0 when the program's own rule refused the file
+  std::string Path;  // native path of the file; empty for standard input or text in memory
+  // What stood where a regular file was expected (the S_IFMT bits of a folder, a FIFO, ...); 0 else.
+  unsigned FileType = 0;
+  // The name is missing as written and two or more entries of its folder differ from it only in
+  // case: their full paths.
+  std::vector<std::string> CaseTwins;
+  // Errno EFBIG: the file went past the reader's limit, in bytes or (LimitInLines) lines.
+  std::uint64_t Limit = 0;
+  bool LimitInLines = false;
+  // The 1-based line being read when a read failed; 0 at the open.
+  std::uint64_t Line = 0;
 };
 
 // "File not found" for 2 and so on; "I/O error %d" for codes without a wording of their own.

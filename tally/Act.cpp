@@ -24,18 +24,18 @@ bool SplitFieldLine(std::string_view cp1251, std::string* field, std::string* va
   std::string_view s = TrimBlanks(cp1251);
   if (s.empty() || s.front() != '#') return false;
   s = TrimBlanks(s.substr(1));
-  static const std::string kAct = UpperCp1251(rtl::Utf8ToCp1251("акт"));
-  if (s.size() <= kAct.size() || UpperCp1251(s.substr(0, kAct.size())) != kAct || (s[kAct.size()] != ' ' && s[kAct.size()] != '\t'))
+  static const std::string kAct = rtl::UpperCp1251(rtl::Utf8ToCp1251("акт"));
+  if (s.size() <= kAct.size() || rtl::UpperCp1251(s.substr(0, kAct.size())) != kAct || (s[kAct.size()] != ' ' && s[kAct.size()] != '\t'))
     return false;
   s = s.substr(kAct.size());
   const std::size_t colon = s.find(':');
   if (colon == std::string_view::npos) return false;
-  *field = UpperCp1251(TrimBlanks(s.substr(0, colon)));
+  *field = rtl::UpperCp1251(TrimBlanks(s.substr(0, colon)));
   *value = std::string(TrimBlanks(s.substr(colon + 1)));
   return true;
 }
 
-bool Is(const std::string& field, const char* utf8Name) { return field == UpperCp1251(rtl::Utf8ToCp1251(utf8Name)); }
+bool Is(const std::string& field, const char* utf8Name) { return field == rtl::UpperCp1251(rtl::Utf8ToCp1251(utf8Name)); }
 
 bool Known(const std::string& field) {
   for (const char* name : {kOrganisation, kDepartment, kNumber, kDate, kBasis, kChairman, kMember, kResponsible})
@@ -117,8 +117,6 @@ std::vector<std::string> ActFieldLines(const ActFields& f) {
   return out;
 }
 
-std::string PriceDateOf(const PriceList& prices, Metal) { return prices.Date; }
-
 ActDocument MakeAct(const TallyResult& r, const ActFields& fields, const std::string& dataFolder, const ActPrices& prices) {
   ActDocument act;
   act.Fields = fields;
@@ -176,8 +174,10 @@ ActDocument MakeAct(const TallyResult& r, const ActFields& fields, const std::st
     act.PayablePercent = Num(prices.PayablePercent);
     act.ValueTotal = Num(full->TotalRub, 2);
     act.PayableTotal = Num(payable->TotalRub, 2);
+    act.PriceDates = PriceDatesText(*full);
+    act.DatesDiffer = full->DatesDiffer;
+    act.Unpriced = UnpricedText(*full);
   }
-  std::string unpriced;
   for (const Metal m : AllMetals) {
     const std::size_t k = Index(m);
     ActTotal& t = act.Metals.emplace_back();
@@ -190,14 +190,11 @@ ActDocument MakeAct(const TallyResult& r, const ActFields& fields, const std::st
     if (!prices.Prices) continue;
     if (const auto& price = prices.Prices->PerGram[k]) {
       t.PricePerGram = Num(*price, 2);
-      t.PriceDate = PriceDateOf(*prices.Prices, m);
+      t.PriceDate = full->Dates[k];
       t.Value = Num(*full->Rub[k], 2);
       t.Payable = Num(*payable->Rub[k], 2);
-    } else if (t.Occurs) {
-      unpriced += (unpriced.empty() ? "" : ", ") + t.Name;
     }
   }
-  act.Unpriced = unpriced;
   return act;
 }
 

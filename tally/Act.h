@@ -80,7 +80,7 @@ struct ActTotal {
   bool Occurs = false;    // a counted line holds some of it
   ActNumber Mg, G;
   ActNumber PricePerGram, Value, Payable;  // with prices, where the metal has one
-  std::string PriceDate;  // "YYYY-MM-DD"; empty for a price file without dates
+  std::string PriceDate;  // this metal's own, "YYYY-MM-DD"; empty for a price file without dates
 };
 
 struct ActDocument {
@@ -98,11 +98,15 @@ struct ActDocument {
   std::string PriceSource;  // "Банк России (файл «metall.xml»)", "файл цен «цены.txt»"
   ActNumber PayablePercent;
   ActNumber ValueTotal, PayableTotal;
-  std::string Unpriced;     // metals that occur without a price, "рутений, тантал"; empty when none
+  // The dates the value rests on, as the command line and the window say them: "цены Банка
+  // России на 2026-12-02", or each metal's where they differ; empty for a price file without dates.
+  std::string PriceDates;
+  bool DatesDiffer = false;
+  std::string Unpriced;     // metals that occur without a price, "рутений 0,3 г"; empty when none
 };
 
 struct ActPrices {
-  const PriceList* Prices = nullptr;
+  const PriceList* Prices = nullptr;  // of the date chosen, if one was (OnDate)
   std::string FileName;  // the price file's name, without its folder
   Decimal PayablePercent = Decimal::FromInteger(100);
 };
@@ -111,8 +115,5 @@ struct ActPrices {
 // DecimalOverflow only for absurd prices, as Value does.
 ActDocument MakeAct(const TallyResult& result, const ActFields& fields, const std::string& dataFolder,
                     const ActPrices& prices = {});
-
-// The date of a metal's price as the document shows it.
-std::string PriceDateOf(const PriceList& prices, Metal metal);
 
 }  // namespace tally

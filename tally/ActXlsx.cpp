@@ -205,6 +205,8 @@ void WriteActXlsx(const ActDocument& act, const std::string& path) {
   field("Основание:", act.Fields.Basis);
   field("Справочник:", "данные «" + act.DataName + "»");
   if (act.Priced) field("Цены:", act.PriceSource);
+  if (!act.PriceDates.empty()) field(act.DatesDiffer ? "Даты цен различаются:" : "Дата цен:", act.PriceDates);
+  if (!act.Unpriced.empty()) field("Без цены:", act.Unpriced + " (в стоимость не вошли)");
   if (!act.Fields.Chairman.Position.empty() || !act.Fields.Chairman.Name.empty())
     field("Председатель комиссии:", Person(act.Fields.Chairman));
   for (const Signer& m : act.Fields.Members) field("Член комиссии:", Person(m));
@@ -319,7 +321,6 @@ void WriteActXlsx(const ActDocument& act, const std::string& path) {
 
   ++row;
   sheet.StopMeasuring();  // the notes run across the sheet, as the particulars do
-  if (!act.Unpriced.empty()) sheet.Text(row++, 0, "Без цены (в стоимость не вошли): " + act.Unpriced);
   if (!act.ExampleNote.empty()) sheet.Text(row++, 0, act.ExampleNote);
   if (act.LeftOut > 0)
     sheet.Text(row++, 0, "Не учтено строк: " + std::to_string(act.LeftOut) + " (в итог не входят; причина — в столбце «Пояснение»)");

@@ -24,41 +24,6 @@ WriteError::WriteError(std::string path, std::string reason, int err)
       reason_(std::move(reason)),
       errno_(err) {}
 
-std::string ErrnoText(int err) {
-  switch (err) {
-    case ENOENT: return "нет такого файла или папки";
-    case ENOTDIR: return "часть пути — не папка";
-    case EACCES:
-    case EPERM: return "нет доступа";
-    case EISDIR: return "это папка, а не файл";
-    case EROFS: return "файловая система только для чтения";
-    case ENOSPC: return "нет места на диске";
-    case EDQUOT: return "превышена квота";
-    case ENAMETOOLONG: return "слишком длинное имя";
-    case EMFILE:
-    case ENFILE: return "слишком много открытых файлов";
-    case EIO: return "ошибка ввода-вывода";
-    case ELOOP: return "петля символических ссылок";
-    case EFBIG: return "файл слишком велик";
-    case ENOMEM: return "не хватает памяти";
-    case EBUSY:
-    case ETXTBSY: return "файл занят";
-    case EXDEV: return "другая файловая система";
-    case EEXIST: return "файл уже есть";
-    case EPIPE: return "канал закрыт";
-    case ENXIO:
-    case ENODEV: return "нет такого устройства";
-    case EAGAIN: return "ресурс временно недоступен";
-    case EINVAL: return "недопустимая операция";
-    case EBADF: return "файл не открыт";
-    case EOPNOTSUPP: return "операция не поддерживается";
-    case ECONNRESET: return "соединение разорвано";
-    case ETIMEDOUT: return "время ожидания истекло";
-    case ESTALE: return "файл на сетевом диске больше не доступен";
-    default: return "системная ошибка " + std::to_string(err);
-  }
-}
-
 namespace {
 
 // Temporary files in the making, where a signal handler can find them: fixed slots, no
@@ -200,14 +165,6 @@ bool InDataFolder(const std::string& target, const struct stat* st, const std::s
   return found;
 }
 
-std::string KindReason(mode_t mode) {
-  if (S_ISDIR(mode)) return "это папка, а не файл";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "это устройство, а не обычный файл";
-  if (S_ISFIFO(mode)) return "это канал (FIFO), а не обычный файл";
-  if (S_ISSOCK(mode)) return "это сокет, а не обычный файл";
-  return "это не обычный файл";
-}
-
 // A name for the temporary file nobody else uses; O_EXCL settles any clash.
 std::string TempName(const std::string& target, unsigned attempt) {
   static std::atomic<unsigned long long> counter{0};
@@ -255,7 +212,7 @@ AtomicFile::AtomicFile(const std::string& nativePath, const Inputs& inputs) : pa
   }
 
   if (exists_) {
-    if (!S_ISREG(st.st_mode)) refuse(KindReason(st.st_mode));
+    if (!S_ISREG(st.st_mode)) refuse(FileKindText(st.st_mode));
     for (const Inputs::File& f : inputs.Files) {
       struct stat in {};
       if (::stat(f.Path.c_str(), &in) == 0 && SameFile(in, st)) refuse("это тот же файл, что и " + f.Role + " «" + f.Path + "»");

@@ -25,6 +25,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tally/Reasons.h"
+
 namespace tally {
 
 struct Inputs {
@@ -54,9 +56,6 @@ class WriteError : public std::runtime_error {
   std::string path_, reason_;
   int errno_;
 };
-
-// The Russian reason for an errno, whatever the locale (strerror follows the locale).
-std::string ErrnoText(int err);
 
 class AtomicFile {
  public:

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
@@ -14,6 +13,8 @@
 #include "rtl/SysUtils.h"
 #include "rtl/TextFile.h"
 #include "tally/Key.h"
+#include "tally/Limits.h"
+#include "tally/Reasons.h"
 
 using namespace rtl::literals;
 
@@ -29,34 +30,8 @@ struct CloseOnExit {
 
 }  // namespace
 
-std::string ReadErrorReason(int code) {
-  switch (code) {
-    case 2: return "файл не найден";
-    case 3: return "папка не найдена";
-    case 4: return "слишком много открытых файлов";
-    case 5: return "нет доступа";
-    default: return "ошибка чтения (" + rtl::InOutErrorMessage(code) + ")";
-  }
-}
-
 bool Entry::HasBadFigure() const {
   return std::any_of(AllMetals.begin(), AllMetals.end(), [this](Metal m) { return FigureOf(m).IsBad(); });
-}
-
-std::string_view Catalogue::Keep(std::string_view text) {
-  constexpr std::size_t kBlock = std::size_t(4) << 20;  // two huge pages
-  if (text.empty()) return {};
-  if (text.size() > blockFree_) {
-    const std::size_t size = std::max(kBlock, text.size());
-    blocks_.emplace_back(static_cast<char*>(AllocateBig(size)), FreeBlock{size});
-    next_ = blocks_.back().get();
-    blockFree_ = size;
-  }
-  char* const at = next_;
-  std::memcpy(at, text.data(), text.size());
-  next_ += text.size();
-  blockFree_ -= text.size();
-  return {at, text.size()};
 }
 
 Catalogue Catalogue::Load(const std::string& folder) {
@@ -69,32 +44,39 @@ Catalogue Catalogue::Load(const std::string& folder) {
   for (const reference::ComponentGroup& group : reference::GroupCatalogue) {
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(reference::GroupFilePath(folder, group.TabIndex), error);
-    if (!error) bytes += size;
+    if (!error) bytes += std::min<std::uintmax_t>(size, GroupFileByteLimit);
   }
-  c.entries_.reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(bytes / 64, std::uintmax_t(1) << 24)));
+  try {
+    c.entries_.reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(bytes / 64, std::uintmax_t(1) << 24)));
+  } catch (const std::bad_alloc&) {
+    // Then the entries grow as they come, and a file that does not fit is named when it fails.
+  }
   std::string key;
   for (const reference::ComponentGroup& group : reference::GroupCatalogue) {
-    GroupFileState& state = c.files_[static_cast<std::size_t>(group.TabIndex - 1)];
-    state.Group = group.TabIndex;
-    state.Path = reference::GroupFilePath(folder, group.TabIndex);
+    std::string path = reference::GroupFilePath(folder, group.TabIndex);
     const std::size_t firstEntry = c.entries_.size();
+    int lines = 0;
     rtl::TextFile file;
+    file.Rules = GroupFileRules;
     try {
-      rtl::AssignNativeFile(file, state.Path);
+      rtl::AssignNativeFile(file, path);
       rtl::Reset(file);
       CloseOnExit closer{file};
+      path = file.OpenedPath;
+      // The name as the folder spells it, for the «Источник» of every entry; kept where entries point.
+      const std::string_view name = c.text_.keep(path.substr(path.rfind('/') + 1) + '\0');
       AnsiString line;
       reference::RecordFields fields;
       do {
         rtl::ReadLn(file, line);
-        ++state.Lines;
+        ++lines;
         if (!reference::IsDataLine(line)) continue;
-        ++state.DataLines;
-        const std::string_view kept = c.Keep(line);
+        const std::string_view kept = c.text_.keep(line);
         fields.Split(kept);
         Entry& e = c.entries_.emplace_back();
-        e.Group = group.TabIndex;
-        e.Line = state.Lines;
+        e.Group = static_cast<std::uint8_t>(group.TabIndex);
+        e.Line = lines;
+        e.File = name.data();
         if (kept.size() <= 0xFFFF) {
           e.Text = kept.data();
           for (std::size_t k = 0; k < 10; ++k) {
@@ -110,17 +92,16 @@ Catalogue Catalogue::Load(const std::string& folder) {
           e.LongLine = true;
         }
         KeyInto(e.Name(), key);
-        e.Key = c.Keep(key);
+        e.Key = c.text_.keep(key);
         e.Example = e.Note() == kExampleNote.view();
       } while (!rtl::Eof(file));
-      state.Read = true;
-      state.Encoding = rtl::DetectedEncoding(file);
     } catch (const rtl::EInOutError& error) {
       // A file that fails half way gives nothing rather than a part.
       c.entries_.resize(firstEntry);
-      state.DataLines = 0;
-      c.warnings_.push_back({group.TabIndex, state.Path, error.ErrorCode,
-                             state.Path + ": " + ReadErrorReason(error.ErrorCode)});
+      if (!error.Path.empty()) path = error.Path;
+      c.warnings_.push_back({group.TabIndex, path, error.ErrorCode, path + ": " + ReadErrorReason(error)});
+    } catch (const std::bad_alloc&) {
+      throw OutOfMemory(path);
     }
   }
   // The indexes number entries in 32 bits.
@@ -431,7 +412,7 @@ std::vector<const Entry*> Catalogue::Nearest(std::string_view key, std::size_t l
   return out;
 }
 
-std::string SourceOf(const Entry& e) { return reference::GroupFileName(e.Group) + ":" + std::to_string(e.Line); }
+std::string SourceOf(const Entry& e) { return std::string(e.File) + ":" + std::to_string(e.Line); }
 
 std::string GroupCaption(int group) {
   const reference::ComponentGroup* g = reference::GroupOfTab(group);

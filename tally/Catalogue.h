@@ -9,50 +9,44 @@
 #include <utility>
 #include <vector>
 
-#include "rtl/Encoding.h"
-#include "tally/BigAlloc.h"
+#include "reference/DataLine.h"
+#include "rtl/BigAlloc.h"
+#include "rtl/ByteArena.h"
 #include "tally/Decimal.h"
 #include "tally/Metal.h"
 
 namespace tally {
 
 struct Entry {
-  int Group = 0;  // tab index 1..8
-  int Line = 0;   // 1-based physical line of the file
+  int Line = 0;            // 1-based physical line of the file
+  std::uint8_t Group = 0;  // tab index 1..8
+  bool Example = false;    // the note is exactly «пример»: invented figures
+  bool LongLine = false;
   std::string_view Key;  // Key(name)
+  const char* File = "";   // the file's name as its folder spells it (UTF-8), e.g. "РЕЗИСТОРЫ.TXT"
 
-  // Fields 1..10 with spaces and tabs around them removed: Field(0) the running number, (1) the
-  // decimal number, (2) the name, (3..8) the metals, (9) the note.
+  // Field k (1..10) of the data line, numbered as reference/DataLine.h numbers them, with spaces and
+  // tabs around it removed.
   std::string_view Field(std::size_t k) const {
-    if (LongLine) return (*reinterpret_cast<const std::array<std::string_view, 10>*>(Text))[k];
-    return Size[k] ? std::string_view(Text + Begin[k], Size[k]) : std::string_view();
+    const std::size_t at = k - 1;  // field 0 is not kept
+    if (LongLine) return (*reinterpret_cast<const std::array<std::string_view, 10>*>(Text))[at];
+    return Size[at] ? std::string_view(Text + Begin[at], Size[at]) : std::string_view();
   }
-  std::string_view Number() const { return Field(0); }
-  std::string_view DecimalNumber() const { return Field(1); }
-  std::string_view Name() const { return Field(2); }
-  std::string_view Note() const { return Field(9); }
-  std::string_view FigureText(Metal m) const { return Field(3 + Index(m)); }
+  std::string_view Number() const { return Field(reference::NumberField); }
+  std::string_view DecimalNumber() const { return Field(reference::DecimalNumberField); }
+  std::string_view Name() const { return Field(reference::NameField); }
+  std::string_view Note() const { return Field(reference::NoteField); }
+  std::string_view FigureText(Metal m) const { return Field(reference::FirstMetalField + Index(m)); }
   Figure FigureOf(Metal m) const { return ParseFigure(FigureText(m)); }
   // Whether any metal field holds a bad figure.
   bool HasBadFigure() const;
 
   // The kept data line and the fields as 16-bit offsets into it: 80 bytes an entry where ten views
   // took 160, which counts with a million entries. A line of 64 KiB or more has its ten views kept
-  // apart, and Text points to them.
+  // apart, and Text points to them. Slot k holds field k + 1.
   const char* Text = nullptr;
   std::array<std::uint16_t, 10> Begin{};
   std::array<std::uint16_t, 10> Size{};
-  bool Example = false;  // the note is exactly «пример»: invented figures
-  bool LongLine = false;
-};
-
-struct GroupFileState {
-  int Group = 0;
-  std::string Path;  // native
-  bool Read = false;  // opened and read to the end
-  rtl::TextEncoding Encoding = rtl::TextEncoding::Undecided;
-  int Lines = 0;      // physical lines read
-  int DataLines = 0;
 };
 
 // A file that could not be read. Message is Russian (UTF-8) and names the file and the reason.
@@ -64,12 +58,13 @@ struct CatalogueWarning {
 };
 
 // The entries of a catalogue: large, so kept in huge pages where the system allows.
-using EntryList = std::vector<Entry, BigAllocator<Entry>>;
+using EntryList = std::vector<Entry, rtl::BigAllocator<Entry>>;
 
 class Catalogue {
  public:
-  // Reads the eight group files of the folder (a native path). Files that cannot be read give a
-  // warning each and no entries; nothing is printed.
+  // Reads the eight group files of the folder (a native path), each at most GroupFileByteLimit
+  // and GroupFileLineLimit (tally/Limits.h). Files that cannot be read give a warning each and
+  // no entries; nothing is printed. Memory running out throws OutOfMemory naming the file.
   static Catalogue Load(const std::string& folder);
 
   Catalogue() = default;
@@ -81,7 +76,6 @@ class Catalogue {
   const std::string& Folder() const { return folder_; }
   const EntryList& Entries() const { return entries_; }  // groups in tab order, file order
   const std::vector<CatalogueWarning>& Warnings() const { return warnings_; }
-  const GroupFileState& File(int group) const { return files_[static_cast<std::size_t>(group - 1)]; }
 
   // Entries whose key is exactly `key`, in catalogue order. The first call builds an index (not
   // safe to call from two threads at once).
@@ -112,35 +106,23 @@ class Catalogue {
   std::uint32_t TrigramNumber(std::uint32_t trigram) const;
 
   std::string folder_;
-  // The data lines and keys, copied into blocks that never move; entries point into them.
-  std::string_view Keep(std::string_view text);
-  struct FreeBlock {
-    std::size_t bytes = 0;
-    void operator()(char* p) const noexcept { FreeBig(p, bytes); }
-  };
-  std::vector<std::unique_ptr<char[], FreeBlock>> blocks_;
-  char* next_ = nullptr;
-  std::size_t blockFree_ = 0;
+  rtl::ByteArena text_;  // the data lines and keys; entries point into it
   EntryList entries_;
   std::vector<std::unique_ptr<std::array<std::string_view, 10>>> longLines_;  // fields of lines of 64 KiB or more
   std::vector<CatalogueWarning> warnings_;
-  std::array<GroupFileState, 8> files_{};
-  mutable std::vector<KeySlot, BigAllocator<KeySlot>> keySlots_;          // size a power of two, at most half full
-  mutable std::vector<std::uint32_t, BigAllocator<std::uint32_t>> nextWithKey_;  // entry -> the next entry with its key, or kNone
+  mutable std::vector<KeySlot, rtl::BigAllocator<KeySlot>> keySlots_;          // size a power of two, at most half full
+  mutable std::vector<std::uint32_t, rtl::BigAllocator<std::uint32_t>> nextWithKey_;  // entry -> the next entry with its key, or kNone
   mutable std::size_t longestKey_ = 0;  // no longer piece of a name can be a key
   // Three bytes of a key -> the entries whose key holds them, in catalogue order: trigramSlots_
   // maps a trigram to its number t (open addressing, kNone free), whose entries are
   // trigramEntries_[trigramStart_[t] .. trigramStart_[t + 1]).
   mutable std::vector<std::pair<std::uint32_t, std::uint32_t>> trigramSlots_;
   mutable std::vector<std::uint32_t> trigramStart_;
-  mutable std::vector<std::uint32_t, BigAllocator<std::uint32_t>> trigramEntries_;
+  mutable std::vector<std::uint32_t, rtl::BigAllocator<std::uint32_t>> trigramEntries_;
   mutable std::vector<std::uint16_t> firstKeyLength_;  // entry -> its key's length if it is the key's first, else 0
 };
 
-// Why a file could not be read, in Russian (UTF-8), from the reader's I/O error code.
-std::string ReadErrorReason(int code);
-
-// "Резисторы.txt:12" (UTF-8): the file's catalogue name and the line.
+// "Резисторы.txt:12" (UTF-8): the name of the file read and the line.
 std::string SourceOf(const Entry& e);
 // The group's caption in UTF-8, e.g. "резисторы".
 std::string GroupCaption(int group);

@@ -1,6 +1,7 @@
 #include "tally/Checker.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <iterator>
 #include <map>
 
@@ -8,11 +9,14 @@
 #include "reference/DataLine.h"
 #include "reference/FoldSearchKey.h"
 #include "rtl/Cp1251.h"
+#include "rtl/FileCase.h"
 #include "rtl/SysUtils.h"
 #include "rtl/TextFile.h"
 #include "tally/Catalogue.h"
 #include "tally/Decimal.h"
 #include "tally/Key.h"
+#include "tally/Limits.h"
+#include "tally/Reasons.h"
 #include "tally/Metal.h"
 
 namespace tally {
@@ -25,7 +29,7 @@ struct DataRow {
 
 bool SameCounts(const PerMetal<Figure>& a, const PerMetal<Figure>& b) {
   for (std::size_t i = 0; i < MetalCount; ++i)
-    if (a[i].IsBad() != b[i].IsBad() || a[i].Count() != b[i].Count()) return false;
+    if (a[i].IsBad() != b[i].IsBad() || a[i].Mg() != b[i].Mg()) return false;
   return true;
 }
 
@@ -49,22 +53,69 @@ Decimal Median(std::vector<Decimal> v) {
   return ((v[mid - 1] + v[mid]) * 5).DividedByPow10(1);
 }
 
+// "\x09 (табуляция)": the first control character of a field, as a message shows it.
+std::string ControlIn(std::string_view field) {
+  for (const char c : field) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 0x20 && b != 0x7F) continue;
+    static const char kHex[] = "0123456789abcdef";
+    std::string shown = std::string("\\x") + kHex[b >> 4] + kHex[b & 15];
+    if (b == '\t') shown += " (табуляция)";
+    return shown;
+  }
+  return {};
+}
+
+// A finding for a file the reader would not read, or an empty one when the code is not its own.
+Finding OpenFinding(int group, const std::string& path, const rtl::EInOutError& e) {
+  Finding f{e.Path.empty() ? path : e.Path, 0, "unreadable", ""};
+  if (e.CaseTwins.size() >= 2) f.Code = "two-files";
+  else if (e.FileType) f.Code = "not-a-file";
+  else if (e.Errno == EFBIG) f.Code = "too-large";
+  else if (e.ErrorCode == 2 || e.ErrorCode == 3) f.Code = "missing-file";
+  f.Message = f.Code == "missing-file" ? "нет файла группы «" + GroupCaption(group) + "»"
+              : f.Code == "unreadable" ? "файл не читается: " + ReadErrorReason(e)
+                                       : ReadErrorReason(e);
+  return f;
+}
+
 void CheckFile(int group, const std::string& path, std::vector<Finding>& out) {
+  std::string file = path;
   const auto add = [&](int line, const char* code, std::string message) {
-    out.push_back({path, line, code, std::move(message)});
+    out.push_back({file, line, code, std::move(message)});
   };
-  rtl::TextFile file;
+  rtl::TextFile text;
+  text.Rules = GroupFileRules;
   std::vector<DataRow> rows;
   std::map<std::string, DataRow> firstOfKey;
   int n = 0;
   try {
-    rtl::AssignNativeFile(file, path);
-    rtl::Reset(file);
+    rtl::AssignNativeFile(text, path);
+    rtl::Reset(text);
+    file = text.OpenedPath;
+  } catch (const rtl::EInOutError& e) {
+    out.push_back(OpenFinding(group, path, e));
+    return;
+  }
+  // The reader took the name as written; a name beside it that differs only in case may be the
+  // file the user edits.
+  const std::size_t slash = file.rfind('/');
+  const std::string dir = slash == std::string::npos ? "" : file.substr(0, slash);
+  const std::string fileName = file.substr(slash == std::string::npos ? 0 : slash + 1);
+  if (const auto names = rtl::NamesFolding(dir, fileName); names.size() >= 2) {
+    std::string list;
+    for (std::size_t i = 0; i < names.size(); ++i)
+      if (names[i] != fileName) list += (list.empty() ? "«" : ", «") + names[i] + "»";
+    add(0, "two-files", "рядом есть файл, чьё имя отличается только регистром букв: " + list + "; читается «" + fileName + "»");
+  }
+  try {
     AnsiString line;
     reference::RecordFields fields;
     do {
-      rtl::ReadLn(file, line);
+      rtl::ReadLn(text, line);
       ++n;
+      if (const int stray = text.Decoder.StrayBytes(); stray > 0)
+        add(n, "bad-bytes", std::to_string(stray) + " байт в строке не читаются как UTF-8: они показаны как «?»");
       if (!reference::IsDataLine(line)) continue;
       const auto separators = std::count(line.begin(), line.end(), '|');
       if (separators != 10)
@@ -72,18 +123,22 @@ void CheckFile(int group, const std::string& path, std::vector<Finding>& out) {
       fields.Split(line);
       DataRow row{n, {}};
       for (const Metal m : AllMetals) {
-        const std::string_view text = fields.Field[4 + Index(m)];
-        const Figure f = ParseFigure(text);
+        const std::string_view figure = fields.Field[4 + Index(m)];
+        const Figure f = ParseFigure(figure);
         row.figures[Index(m)] = f;
         const std::string metal(Info(m).Russian);
-        if (f.IsBad())
-          add(n, "number", metal + ": «" + rtl::Cp1251ToUtf8(text) + "» не число (мг на штуку, не больше 1000000, до 9 знаков после запятой)");
-        else if (f.value.Sign() < 0)
+        if (const std::string c = ControlIn(TrimBlanks(figure)); !c.empty())
+          add(n, "control", metal + ": в цифре управляющий знак " + c);
+        if (f.problem == NumberProblem::Negative)
           add(n, "negative", metal + ": отрицательное содержание " + f.value.ToString(','));
+        else if (f.IsBad())
+          add(n, "number", metal + ": «" + rtl::Cp1251ToUtf8(figure) + "» — " + FigureProblemText(f.problem) +
+                               " (мг на штуку, не больше 1000000, до 9 знаков после запятой)");
       }
-      std::string_view name = fields.Field[3];
-      while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
-      while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+      std::string_view name = TrimBlanks(fields.Field[3]);
+      if (name.empty()) add(n, "no-name", "в строке данных нет наименования");
+      if (const std::string c = ControlIn(name); !c.empty())
+        add(n, "control", "в наименовании «" + rtl::Cp1251ToUtf8(name) + "» управляющий знак " + c);
       if (const std::string letters = LookalikeLetters(name); !letters.empty())
         add(n, "lookalike", "в наименовании «" + rtl::Cp1251ToUtf8(name) + "» русские буквы " +
                                 rtl::Cp1251ToUtf8(letters) + ", похожие на латинские: поиск в окне его не найдёт");
@@ -95,35 +150,43 @@ void CheckFile(int group, const std::string& path, std::vector<Finding>& out) {
                                   " с другими цифрами");
       }
       rows.push_back(row);
-    } while (!rtl::Eof(file));
+    } while (!rtl::Eof(text));
     // A Ctrl-Z that starts a line ends the file before ReadLn sees it: it stands on the next line.
-    const int ctrlZLine = file.CtrlZSeen ? n : n + 1;
-    if (rtl::TextAfterCtrlZ(file)) add(ctrlZLine, "after-eof", "после знака конца файла (Ctrl-Z) есть текст: он не читается");
-    if (rtl::DetectedEncoding(file) == rtl::TextEncoding::Utf8)
-      add(file.Decoder.DecidingLine(), "utf8",
+    const int ctrlZLine = text.CtrlZSeen ? n : n + 1;
+    if (rtl::TextAfterCtrlZ(text)) add(ctrlZLine, "after-eof", "после знака конца файла (Ctrl-Z) есть текст: он не читается");
+    if (rtl::DetectedEncoding(text) == rtl::TextEncoding::Utf8)
+      add(text.Decoder.DecidingLine(), "utf8",
           "файл в кодировке UTF-8, а не Windows-1251: классическое окно покажет его искажённым");
-    rtl::CloseFile(file);
+    rtl::CloseFile(text);
   } catch (const rtl::EInOutError& e) {
-    if (e.ErrorCode == 2 || e.ErrorCode == 3)
-      add(0, "missing-file", "нет файла группы «" + GroupCaption(group) + "»");
-    else
-      add(0, "unreadable", "файл не читается: " + ReadErrorReason(e.ErrorCode));
+    // Findings of the lines read stay; the file as a whole could not be read to its end.
+    Finding f = OpenFinding(group, path, e);
+    f.File = file;
+    if (f.Code == "missing-file") f = {file, 0, "unreadable", "файл не читается: " + ReadErrorReason(e)};
+    out.push_back(std::move(f));
     return;
   }
   if (rows.empty()) add(0, "no-data", "в файле нет ни одной строки данных");
 
+  // Figures far from the group's typical one: a value typed in grams sits far below its neighbours,
+  // one in micrograms far above.
+  constexpr std::int64_t kFactor = 500;
   for (const Metal m : AllMetals) {
     std::vector<Decimal> positive;
     for (const DataRow& r : rows)
       if (!r.figures[Index(m)].IsBad() && r.figures[Index(m)].value.Sign() > 0) positive.push_back(r.figures[Index(m)].value);
-    if (positive.empty()) continue;
-    const Decimal limit = Median(positive) * 1000;
+    if (positive.size() < 3) continue;  // two figures far apart: either may be the slip
+    const Decimal median = Median(positive);
+    const std::string metal(Info(m).Russian), typical = " типичного для группы (медиана " + median.ToString(',') + " мг): ";
     for (const DataRow& r : rows) {
       const Figure& f = r.figures[Index(m)];
-      if (!f.IsBad() && f.value.Sign() > 0 && f.value >= limit)
-        add(r.line, "units", std::string(Info(m).Russian) + ": " + f.value.ToString(',') +
-                                 " мг в 1000 и более раз больше медианы группы (" + Median(positive).ToString(',') +
-                                 "): возможно, граммы вместо миллиграммов");
+      if (f.IsBad() || f.value.Sign() <= 0) continue;
+      if (f.value >= median * kFactor)
+        add(r.line, "units", metal + ": " + f.value.ToString(',') + " мг — в 500 и более раз больше" + typical +
+                                 "возможно, цифра в микрограммах, а не в миллиграммах, или запятая не на месте");
+      else if (f.value * kFactor <= median)
+        add(r.line, "units", metal + ": " + f.value.ToString(',') + " мг — в 500 и более раз меньше" + typical +
+                                 "возможно, цифра в граммах, а не в миллиграммах");
     }
   }
 }
@@ -132,7 +195,11 @@ void CheckFile(int group, const std::string& path, std::vector<Finding>& out) {
 
 std::vector<Finding> CheckGroupFile(int group, const std::string& path) {
   std::vector<Finding> out;
-  CheckFile(group, path, out);
+  try {
+    CheckFile(group, path, out);
+  } catch (const std::bad_alloc&) {
+    throw OutOfMemory(path);
+  }
   std::stable_sort(out.begin(), out.end(), [](const Finding& a, const Finding& b) { return a.Line < b.Line; });
   return out;
 }

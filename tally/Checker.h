@@ -7,16 +7,23 @@ namespace tally {
 
 // Codes:
 //   missing-file  a group file is not there
+//   two-files     names that differ only in case: the reader takes the exact one if there is one,
+//                 else none
+//   not-a-file    a folder, FIFO, device or socket where a group file should be
+//   too-large     a group file past the limits (tally/Limits.h)
 //   unreadable    a group file cannot be opened or read
 //   utf8          the file is UTF-8, not Windows-1251: the classic window shows it garbled
+//   bad-bytes     a line of a UTF-8 file with bytes that are not UTF-8: they read as '?'
 //   fields        a data line without exactly ten separators
-//   number        a metal field that is not a number (a bad figure)
+//   no-name       a data line with an empty name
+//   control       a control character (a tab, say) inside a name or a metal figure
+//   number        a metal field that is not a number, has more than 9 decimals or is too large
 //   negative      a metal figure below zero
 //   lookalike     a name with Cyrillic letters that look Latin: a search typed in the window never
 //                 finds it
 //   duplicate     one key twice in a group with different figures
-//   units         a figure 1000 times or more above the median of that metal's non-zero figures in
-//                 the group: a probable g/mg slip
+//   units         a figure 500 times or more above or below the median of that metal's non-zero
+//                 figures in the group (three at least): a probable mg/g or mg/µg slip
 //   no-data       a group file without a data line
 //   after-eof     text after a Ctrl-Z, never read
 struct Finding {
@@ -24,9 +31,11 @@ struct Finding {
   int Line = 0;       // 1-based; 0 for the file as a whole
   std::string Code;
   std::string Message;  // Russian (UTF-8)
+  friend bool operator==(const Finding&, const Finding&) = default;
 };
 
-// Findings for the eight group files of a folder, in tab order, each file's in line order.
+// Findings for the eight group files of a folder, in tab order, each file's in line order. Memory
+// running out throws OutOfMemory naming the file.
 std::vector<Finding> Check(const std::string& folder);
 
 // Findings for one group file (tab index `group`, native `path`), in line order.

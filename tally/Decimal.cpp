@@ -52,6 +52,10 @@ Limbs Multiply(const Limbs& a, const Limbs& b) {
 }  // namespace
 
 std::optional<Decimal> Decimal::Parse(std::string_view text, int maxDecimals) {
+  return Read(text, maxDecimals).value;
+}
+
+ReadDecimal Decimal::Read(std::string_view text, int maxDecimals) {
   maxDecimals = std::min(maxDecimals, Scale);
   std::size_t i = 0;
   const bool negative = !text.empty() && text[0] == '-';
@@ -60,29 +64,30 @@ std::optional<Decimal> Decimal::Parse(std::string_view text, int maxDecimals) {
   Int128 fraction = 0;
   int decimals = 0;
   int digits = 0;
-  bool separator = false;
+  bool separator = false, tooMany = false, tooLarge = false;
   for (; i < text.size(); ++i) {
     const char c = text[i];
     if (c == ',' || c == '.') {
-      if (separator) return std::nullopt;
+      if (separator) return {std::nullopt, NumberProblem::NotANumber};
       separator = true;
       continue;
     }
-    if (c < '0' || c > '9') return std::nullopt;
+    if (c < '0' || c > '9') return {std::nullopt, NumberProblem::NotANumber};
     ++digits;
     if (separator) {
-      if (++decimals > maxDecimals) return std::nullopt;
-      fraction = fraction * 10 + (c - '0');
-    } else if (__builtin_mul_overflow(whole, 10, &whole) || __builtin_add_overflow(whole, c - '0', &whole)) {
-      return std::nullopt;
+      if (++decimals > maxDecimals) tooMany = true;
+      else fraction = fraction * 10 + (c - '0');
+    } else if (!tooLarge && (__builtin_mul_overflow(whole, 10, &whole) || __builtin_add_overflow(whole, c - '0', &whole))) {
+      tooLarge = true;
     }
   }
-  if (digits == 0) return std::nullopt;
-  Int128 units;
-  if (__builtin_mul_overflow(whole, kOneUnits, &units) ||
-      __builtin_add_overflow(units, fraction * Pow10(Scale - decimals), &units))
-    return std::nullopt;
-  return Decimal(negative ? -units : units);
+  if (digits == 0) return {std::nullopt, NumberProblem::NotANumber};
+  Int128 units = 0;
+  if (tooLarge || __builtin_mul_overflow(whole, kOneUnits, &units) ||
+      __builtin_add_overflow(units, fraction * Pow10(Scale - std::min(decimals, maxDecimals)), &units))
+    return {std::nullopt, NumberProblem::TooLarge};
+  if (tooMany) return {std::nullopt, NumberProblem::TooManyDecimals};
+  return {Decimal(negative ? -units : units), NumberProblem::None};
 }
 
 std::string Decimal::ToString(char decimalMark) const { return ToString(decimalMark, 0); }
@@ -215,9 +220,22 @@ Figure ParseFigure(std::string_view text) {
   while (!text.empty() && blank(text.front())) text.remove_prefix(1);
   while (!text.empty() && blank(text.back())) text.remove_suffix(1);
   if (text.empty()) return {};
-  const auto value = Decimal::Parse(text, FigureMaxDecimals);
-  if (!value || value->Abs() > FigureLimitMg) return {Figure::Bad, Decimal()};
-  return {Figure::Number, *value};
+  const ReadDecimal read = Decimal::Read(text, FigureMaxDecimals);
+  if (!read.value) return {Figure::Bad, Decimal(), read.problem};
+  if (read.value->Abs() > FigureLimitMg) return {Figure::Bad, *read.value, NumberProblem::TooLarge};
+  if (read.value->Sign() < 0) return {Figure::Bad, *read.value, NumberProblem::Negative};
+  return {Figure::Number, *read.value};
+}
+
+std::string FigureProblemText(NumberProblem problem) {
+  switch (problem) {
+    case NumberProblem::None: return {};
+    case NumberProblem::NotANumber: return "не число";
+    case NumberProblem::Negative: return "отрицательное число";
+    case NumberProblem::TooManyDecimals: return "больше 9 знаков после запятой";
+    case NumberProblem::TooLarge: return "число слишком велико (больше 1000000 мг)";
+  }
+  return {};
 }
 
 }  // namespace tally

@@ -17,6 +17,18 @@ struct DecimalOverflow : std::overflow_error {
   DecimalOverflow() : std::overflow_error("decimal overflow") {}
 };
 
+// Why a text is not the number asked for.
+enum class NumberProblem {
+  None,
+  NotANumber,       // anything but digits with at most one ',' or '.' and a leading minus
+  Negative,         // below zero where that makes no sense
+  TooManyDecimals,  // more decimals than allowed
+  TooLarge,         // more than the limit, or than the 128 bits hold
+};
+
+class Decimal;
+struct ReadDecimal;
+
 class Decimal {
  public:
   static constexpr int Scale = 12;  // decimals kept
@@ -28,6 +40,8 @@ class Decimal {
   // "-12,5", "0.001", "7", ",5", "5." (no spaces, at most one ',' or '.', at least one digit, at
   // most `maxDecimals` decimals, at most `Scale`). nullopt for anything else or out of range.
   static std::optional<Decimal> Parse(std::string_view text, int maxDecimals = Scale);
+  // The same, saying why when it is not such a number.
+  static ReadDecimal Read(std::string_view text, int maxDecimals = Scale);
 
   // Plain notation, no rounding, trailing zeros trimmed: "0", "-0,5", "1234,0015".
   std::string ToString(char decimalMark = '.') const;
@@ -63,21 +77,27 @@ class Decimal {
   Int128 units_ = 0;
 };
 
+struct ReadDecimal {
+  std::optional<Decimal> value;
+  NumberProblem problem = NumberProblem::None;
+};
+
 // grams × price per gram × percent / 100, rounded once to kopecks, half away from zero (half up
 // for the usual positive amounts). The product is formed exactly, however long, before rounding.
 Decimal MoneyValue(Decimal grams, Decimal pricePerGram, Decimal percent);
 
-// A metal figure from a data file, in mg per piece: an optional minus, digits with at most one
-// ',' or '.', spaces around allowed. Empty (or only spaces) is no figure; more than 9 decimals,
-// more than 1,000,000 mg or any other text is a bad figure.
+// A metal figure from a data file, in mg per piece: digits with at most one ',' or '.', spaces
+// around allowed. Empty (or only spaces) is no figure. A bad figure is never counted: a negative
+// one, one of more than 9 decimals or more than 1,000,000 mg, and any other text.
 struct Figure {
   enum Kind { None, Number, Bad };
   Kind kind = None;
-  Decimal value;  // 0 unless Number
+  Decimal value;  // Number, or a bad figure that is a number all the same (negative, too large)
+  NumberProblem problem = NumberProblem::None;  // Bad: why
 
   bool IsBad() const { return kind == Bad; }
-  // What it counts as: its value, 0 for no figure. Meaningless for a bad figure.
-  Decimal Count() const { return value; }
+  // The mass it counts as, in mg per piece: its value, 0 for no figure. Meaningless for a bad figure.
+  Decimal Mg() const { return value; }
   friend bool operator==(const Figure&, const Figure&) = default;
 };
 
@@ -85,5 +105,7 @@ inline constexpr int FigureMaxDecimals = 9;
 inline const Decimal FigureLimitMg = Decimal::FromInteger(1'000'000);
 
 Figure ParseFigure(std::string_view text);
+// Why a bad figure is not counted, in Russian (UTF-8): "не число", "отрицательное число", ...
+std::string FigureProblemText(NumberProblem problem);
 
 }  // namespace tally

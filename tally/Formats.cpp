@@ -179,6 +179,13 @@ Json EntryJson(const Entry& e) {
 
 std::string Money(const Decimal& d, char mark) { return d.ToString(mark, 2); }
 
+// "всего 12,30 руб., к оплате 100 %, цены Банка России на 2026-12-02; без цены: рутений 0,3 г"
+std::string ValueNote(const Valuation& v) {
+  const std::string dates = PriceDatesText(v), unpriced = UnpricedText(v);
+  return "всего " + Money(v.TotalRub, ',') + " руб., к оплате " + v.PayablePercent.ToString(',') + " %" +
+         (dates.empty() ? "" : ", " + dates) + (unpriced.empty() ? "" : "; без цены: " + unpriced);
+}
+
 Cells CsvTable(const TallyResult& r, const TallyOutputContext& context) {
   Cells cells;
   cells.Reserve(r.Lines.size() + 5, 180, 23);
@@ -219,9 +226,15 @@ Cells CsvTable(const TallyResult& r, const TallyOutputContext& context) {
     for (const char* cell : {"", "Стоимость, руб.", "", "", "", "", "", "", ""}) cells.Add(cell);
     for (std::size_t i = 0; i < MetalCount; ++i) cells.Add("");
     for (const Metal m : AllMetals) cells.Add(v->Rub[Index(m)] ? Money(*v->Rub[Index(m)], ',') : "");
-    cells.Add("всего " + Money(v->TotalRub, ',') + " руб., к оплате " + v->PayablePercent.ToString(',') + " %" +
-              (v->Date.empty() ? "" : ", цены на " + v->Date));
+    cells.Add(ValueNote(*v));
     cells.EndRow();
+    if (!PriceDatesText(*v).empty()) {
+      for (const char* cell : {"", "Цена на дату", "", "", "", "", "", ""}) cells.Add(cell);
+      for (std::size_t i = 0; i < MetalCount; ++i) cells.Add("");
+      for (const Metal m : AllMetals) cells.Add(v->Rub[Index(m)] ? v->Dates[Index(m)] : "");
+      cells.Add("");
+      cells.EndRow();
+    }
   }
   return cells;
 }
@@ -313,9 +326,11 @@ std::string FormatTallyText(const TallyResult& r, const TallyOutputContext& cont
   std::vector<bool> right = {true, false, true};
   for (std::size_t i = 0; i < MetalCount; ++i) right.push_back(true);
   std::string out = Table(cells, right);
-  if (const Valuation* v = context.Value)
+  if (const Valuation* v = context.Value) {
+    const std::string dates = PriceDatesText(*v), unpriced = UnpricedText(*v);
     out += "Всего: " + Money(v->TotalRub, ',') + " руб. (к оплате " + v->PayablePercent.ToString(',') + " %" +
-           (v->Date.empty() ? "" : ", цены Банка России на " + v->Date) + ")\n";
+           (dates.empty() ? "" : ", " + dates) + ")" + (unpriced.empty() ? "" : "; без цены: " + unpriced) + "\n";
+  }
   if (r.IncludesExamples) out += "* пример: цифры примерные, итог их включает\n";
   if (r.LeftOut > 0) {
     out += "\nНе учтены (" + std::to_string(r.LeftOut) + "):\n";
@@ -389,6 +404,15 @@ std::string FormatTallyJson(const TallyResult& r, const TallyOutputContext& cont
     rest["value_rub"] = value;
     rest["value_total_rub"] = Money(v->TotalRub, '.');
     rest["price_date"] = v->Date.empty() ? Json(nullptr) : Json(v->Date);
+    Json dates = Json::object(), unpriced = Json::object();
+    for (const Metal m : AllMetals) {
+      const std::string& d = v->Dates[Index(m)];
+      dates[std::string(Info(m).Key)] = v->Rub[Index(m)] && !d.empty() ? Json(d) : Json(nullptr);
+      const auto& g = v->UnpricedG[Index(m)];
+      unpriced[std::string(Info(m).Key)] = g ? Json(g->ToString('.')) : Json(nullptr);
+    }
+    rest["price_dates"] = dates;
+    rest["unpriced_g"] = unpriced;
     rest["payable_percent"] = v->PayablePercent.ToString('.');
   }
   // The rest of the members as they follow "lines" in the whole document: its opening "{\n" off.
@@ -437,7 +461,7 @@ std::string FormatTallyGost(const TallyResult& r) {
     cells.Add(U(e.DecimalNumber()));
     cells.Add(std::to_string(*l.Quantity));
     for (const Metal m : AllMetals) {
-      cells.Add(l.PerPiece[Index(m)].Count().DividedByPow10(3).ToString(','));
+      cells.Add(l.PerPiece[Index(m)].Mg().DividedByPow10(3).ToString(','));
       cells.Add(l.TotalMg[Index(m)].DividedByPow10(3).ToString(','));
     }
     cells.EndRow();

@@ -37,7 +37,9 @@ std::string FormatTally(TallyFormat format, const TallyResult& result, const Tal
 std::string FormatTallyText(const TallyResult& result, const TallyOutputContext& context);
 // {"data": DIR, "lines": [LINE...], "totals_mg": M, "totals_g": M, "left_out": K, "includes_examples": B}
 // and, with a valuation, "value_rub": {metal: "12.34" or null}, "value_total_rub": "12.34",
-// "price_date": "YYYY-MM-DD" or null, "payable_percent": "100".
+// "price_date": "YYYY-MM-DD" or null (a text price file, or the metals' dates differ),
+// "price_dates": {metal: "YYYY-MM-DD" or null}, "unpriced_g": {metal: grams in the totals that
+// have no price, or null}, "payable_percent": "100".
 // LINE: {"line": N, "input": "...", "quantity": Q or null, "status": "matched"|"ambiguous"|"unmatched"|
 // "invalid", "group", "name" (the entry's, as its data file writes it), "written_name" (as the list
 // writes it; null when the line has none), "source": "<file>:LINE" (null without an entry), "example": B,

@@ -14,17 +14,11 @@ std::string Key(std::string_view cp1251Name);
 // The same into `key`, whose buffer is reused: no allocation per name when keying a whole file.
 void KeyInto(std::string_view cp1251Name, std::string& key);
 
-// Upper case of CP1251 text (Latin and Cyrillic, Ё and ё as Ё); for comparing captions.
-std::string UpperCp1251(std::string_view text);
-
 // Spaces and tabs around a field or a list item removed.
 inline std::string_view TrimBlanks(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
   return s;
 }
-
-// The group a text names: its tab index "1".."8", or its caption in any case. 0 when none.
-int GroupFromText(std::string_view cp1251Text);
 
 }  // namespace tally

@@ -9,6 +9,8 @@
 #include "rtl/Cp1251.h"
 #include "rtl/TextFile.h"
 #include "tally/Key.h"
+#include "tally/Limits.h"
+#include "tally/Reasons.h"
 
 using namespace rtl::literals;
 
@@ -22,7 +24,7 @@ std::string_view DropPieces(std::string_view s) {
   static const std::string kPieces = "ШТ"_cp;
   std::string_view rest = s;
   if (!rest.empty() && rest.back() == '.') rest.remove_suffix(1);
-  if (rest.size() < 2 || UpperCp1251(rest.substr(rest.size() - 2)) != kPieces) return s;
+  if (rest.size() < 2 || rtl::UpperCp1251(rest.substr(rest.size() - 2)) != kPieces) return s;
   rest.remove_suffix(2);
   if (rest.empty()) return s;
   const char before = rest.back();
@@ -71,23 +73,31 @@ std::optional<std::int64_t> ParseQuantity(std::string_view s) {
 
 ListLine ParseFileLine(std::string_view cp1251Line, int lineNumber);
 
-class ListReader {
- public:
-  explicit ListReader(ListGrammar grammar = ListGrammar::File) : grammar_(grammar) {}
-  void Add(std::string_view line) {
-    ++n_;
-    out_.Lines.push_back(ParseListLine(line, n_, grammar_));
+// Every line of the text through the one reader, each parsed as it comes. A line the decoder
+// found stray bytes in is reported rather than read with them.
+ListFile ReadLines(rtl::TextFile& file, ListGrammar grammar = ListGrammar::File) {
+  ListFile out;
+  rtl::Reset(file);
+  std::string line;
+  try {
+    do {
+      rtl::ReadLn(file, line);
+      ListLine& l = out.Lines.emplace_back(ParseListLine(line, static_cast<int>(file.LinesRead), grammar));
+      if (const int stray = file.Decoder.StrayBytes(); stray > 0 && l.kind != ListLine::Blank && l.kind != ListLine::Comment) {
+        l.kind = ListLine::Invalid;
+        l.Reason = std::to_string(stray) + (stray == 1 ? " байт не читается как UTF-8 (на его месте «?»)"
+                                                      : " байт не читаются как UTF-8 (на их месте «?»)") +
+                   ": строка испорчена";
+      }
+    } while (!rtl::Eof(file));
+  } catch (const std::bad_alloc&) {
+    rtl::CloseFile(file);
+    throw OutOfMemory(file.OpenedPath);
   }
-  ListFile Take(rtl::TextEncoding e) {
-    out_.Encoding = e;
-    return std::move(out_);
-  }
-
- private:
-  ListGrammar grammar_;
-  int n_ = 0;
-  ListFile out_;
-};
+  out.Encoding = rtl::DetectedEncoding(file);
+  rtl::CloseFile(file);
+  return out;
+}
 
 }  // namespace
 
@@ -152,7 +162,7 @@ ListLine ParseFileLine(std::string_view cp1251Line, int lineNumber) {
   out.Quantity = *quantity;
   if (parts.size == 3 && !parts[2].empty()) {
     out.GroupText = std::string(parts[2]);
-    out.Group = GroupFromText(parts[2]);
+    out.Group = reference::GroupFromText(parts[2]);
     if (out.Group == 0)
       return Invalid(std::move(out), "нет такой группы: «" + rtl::Cp1251ToUtf8(parts[2]) + "»");
   }
@@ -164,36 +174,17 @@ ListLine ParseFileLine(std::string_view cp1251Line, int lineNumber) {
 
 ListFile ReadListFile(const std::string& nativePath) {
   rtl::TextFile file;
-  rtl::AssignNativeFile(file, nativePath == "-" ? std::string("/dev/stdin") : nativePath);
-  rtl::Reset(file);
-  ListReader reader;
-  std::string line;
-  do {
-    rtl::ReadLn(file, line);
-    reader.Add(line);
-  } while (!rtl::Eof(file));
-  const auto encoding = rtl::DetectedEncoding(file);
-  rtl::CloseFile(file);
-  return reader.Take(encoding);
+  file.Rules = ListRules;
+  if (nativePath == "-") rtl::AssignStandardInput(file);
+  else rtl::AssignNativeFile(file, nativePath);
+  return ReadLines(file);
 }
 
 ListFile ParseListText(std::string_view bytes, ListGrammar grammar) {
-  // The reader's line rules: CR, CR LF or a lone LF ends a line, Ctrl-Z ends the text.
-  ListReader reader(grammar);
-  rtl::LineDecoder decoder;
-  std::string line;
-  std::size_t i = 0;
-  for (;;) {
-    const std::size_t stop = bytes.find_first_of("\r\n\x1A", i);
-    line.assign(bytes.substr(i, stop == std::string_view::npos ? std::string_view::npos : stop - i));
-    decoder.Decode(line);
-    reader.Add(line);
-    if (stop == std::string_view::npos || bytes[stop] == '\x1A') break;
-    i = stop + 1;
-    if (bytes[stop] == '\r' && i < bytes.size() && bytes[i] == '\n') ++i;
-    if (i == bytes.size() || bytes[i] == '\x1A') break;
-  }
-  return reader.Take(decoder.Encoding());
+  rtl::TextFile file;
+  file.Rules = ListRules;
+  rtl::AssignText(file, bytes);
+  return ReadLines(file, grammar);
 }
 
 bool IsHeadingLine(const ListLine& line) {
@@ -208,7 +199,7 @@ bool IsHeadingLine(const ListLine& line) {
     // "Количество, шт.", "Наименование изделия", "Кол.:" are captions too: the first word counts.
     std::string_view caption = TrimBlanks(s.substr(0, end));
     caption = caption.substr(0, caption.find_first_of(",.:( "));
-    const std::string upper = UpperCp1251(caption);
+    const std::string upper = rtl::UpperCp1251(caption);
     for (const char* c : kCaptions)
       if (upper == rtl::Utf8ToCp1251(c)) return true;
     if (end == std::string_view::npos) break;

@@ -3,7 +3,8 @@
 //   an optional "шт" or "шт." at the end is removed first; then a name and a quantity separated by
 //   ';' or a tab, or, with neither, by the last run of spaces ("КТ315Б 120", "К10-17 5 шт");
 //   a third ';' (or tab) field may name the group (tab index 1..8 or caption, any case);
-//   '#' starts a comment; empty lines are skipped.
+//   '#' starts a comment; empty lines are skipped. A line with bytes that are not UTF-8 in a UTF-8
+//   text is invalid (see rtl/Encoding.h).
 // Quantities are whole pieces from 0 to 1,000,000,000. Line numbers are the physical lines, from 1.
 // Text is CP1251 (the reader has decoded a UTF-8 list already).
 #include <cstdint>
@@ -50,8 +51,10 @@ struct ListFile {
   rtl::TextEncoding Encoding = rtl::TextEncoding::Undecided;
 };
 
-// Reads a list with the one reader (rtl::TextFile, encoding detected). "-" reads standard input.
-// A file that cannot be opened or read throws rtl::EInOutError.
+// Reads a list with the one reader (rtl::TextFile, encoding detected, UTF-16 too; Ctrl-Z is a
+// byte like any other), at most ListByteLimit and ListLineLimit (tally/Limits.h). "-" reads
+// standard input. A file that cannot be opened or read, or is too large, throws
+// rtl::EInOutError; memory running out throws OutOfMemory.
 ListFile ReadListFile(const std::string& nativePath);
 // The same for a text already in memory (either encoding), e.g. pasted into a window.
 ListFile ParseListText(std::string_view bytes, ListGrammar grammar = ListGrammar::File);

@@ -17,7 +17,7 @@ bool SameFigures(const Entry& a, const Entry& b) {
     const Figure fa = a.FigureOf(m), fb = b.FigureOf(m);
     if (fa.IsBad() || fb.IsBad()) {
       if (!(fa.IsBad() && fb.IsBad() && a.FigureText(m) == b.FigureText(m))) return false;
-    } else if (fa.Count() != fb.Count()) {
+    } else if (fa.Mg() != fb.Mg()) {
       return false;
     }
   }
@@ -27,9 +27,9 @@ bool SameFigures(const Entry& a, const Entry& b) {
 std::string BadFigureReason(const Entry& e) {
   std::string metals;
   for (const Metal m : AllMetals)
-    if (e.FigureOf(m).IsBad()) {
+    if (const Figure f = e.FigureOf(m); f.IsBad()) {
       if (!metals.empty()) metals += ", ";
-      metals += std::string(Info(m).Russian) + " «" + rtl::Cp1251ToUtf8(e.FigureText(m)) + "»";
+      metals += std::string(Info(m).Russian) + " «" + rtl::Cp1251ToUtf8(e.FigureText(m)) + "» — " + FigureProblemText(f.problem);
     }
   return "ошибка в цифрах записи " + SourceOf(e) + ": " + metals;
 }
@@ -140,7 +140,7 @@ TallyResult Tally(const Catalogue& catalogue, const std::vector<ListLine>& list)
       for (const Metal m : AllMetals) {
         const std::size_t i = Index(m);
         line.PerPiece[i] = e.FigureOf(m);
-        line.TotalMg[i] = line.PerPiece[i].Count() * item.Quantity;
+        line.TotalMg[i] = line.PerPiece[i].Mg() * item.Quantity;
         result.TotalMg[i] += line.TotalMg[i];
       }
     } else {

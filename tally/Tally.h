@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tally/BigAlloc.h"
+#include "rtl/BigAlloc.h"
 #include "tally/Catalogue.h"
 #include "tally/Decimal.h"
 #include "tally/ListParse.h"
@@ -52,7 +52,7 @@ struct TallyLine {
 };
 
 struct TallyResult {
-  std::vector<TallyLine, BigAllocator<TallyLine>> Lines;  // item lines and invalid lines; blank and comment lines are not
+  std::vector<TallyLine, rtl::BigAllocator<TallyLine>> Lines;  // item lines and invalid lines; blank and comment lines are not
   PerMetal<Decimal> TotalMg{};
   PerMetal<Decimal> TotalG{};
   int LeftOut = 0;                 // lines not matched

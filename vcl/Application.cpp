@@ -39,8 +39,8 @@ TApplication::TApplication()
       Title(this, &TApplication::GetTitle, &TApplication::SetTitle),
       HintPause(this, &TApplication::GetHintPause, &TApplication::SetHintPause),
       HintHidePause(this, &TApplication::GetHintHidePause, &TApplication::SetHintHidePause),
-      MainForm(this, &TApplication::GetMainForm, nullptr),
-      Icon(this, &TApplication::GetIcon, nullptr),
+      MainForm(this, &TApplication::GetMainForm),
+      Icon(this, &TApplication::GetIcon),
       icon_(std::make_unique<TIcon>()) {
   icon_->OnChange = [this] {
     if (QCoreApplication::instance()) QApplication::setWindowIcon(icon_->Icon());
@@ -96,8 +96,6 @@ void TApplication::Initialize(int& argc, char** argv) {
 void TApplication::AddForm(TForm* form) {
   if (mainForm_) return;
   mainForm_ = form;
-  terminated_ = false;  // a new main form starts a new run (tests run several in one process)
-  startFailed_ = false;
 }
 
 void TApplication::Run() {

@@ -4,7 +4,7 @@
 
 TComponent::TComponent(TComponent* AOwner)
     : Name(this, &TComponent::GetName, &TComponent::SetName),
-      Owner(this, &TComponent::GetOwner, nullptr),
+      Owner(this, &TComponent::GetOwner),
       owner_(AOwner) {
   if (owner_) owner_->components_.push_back(this);
 }

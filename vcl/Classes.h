@@ -22,16 +22,13 @@ class TObject {
 template <class T>
 class Property {
  public:
-  using Getter = std::function<T()>;
-  using Setter = std::function<void(const T&)>;
-
-  Property(Getter get, Setter set) : get_(std::move(get)), set_(std::move(set)) {}
   // Binds named members, so each property can be found and stepped into by name:
-  // `Caption(this, &TLabel::GetCaption, &TLabel::SetCaption)`; nullptr as the setter: read-only.
+  // `Caption(this, &TLabel::GetCaption, &TLabel::SetCaption)`. A property without a setter is a
+  // ReadOnlyProperty.
   template <class C, class G, class S>
-  Property(C* obj, G get, S set) : get_([obj, get] { return static_cast<T>(std::invoke(get, obj)); }) {
-    if constexpr (!std::is_null_pointer_v<S>) set_ = [obj, set](const T& v) { std::invoke(set, obj, v); };
-  }
+  Property(C* obj, G get, S set) requires(!std::is_null_pointer_v<S>)
+      : get_([obj, get] { return static_cast<T>(std::invoke(get, obj)); }),
+        set_([obj, set](const T& v) { std::invoke(set, obj, v); }) {}
   Property(const Property&) = delete;
   // Copies the value, not the binding: `Label1->Caption = Label2->Caption`.
   Property& operator=(const Property& other) { set_(other.get_()); return *this; }
@@ -63,8 +60,27 @@ class Property {
   }
 
  private:
-  Getter get_;
-  Setter set_;
+  std::function<T()> get_;
+  std::function<void(const T&)> set_;
+};
+
+// A value reached through a getter alone: `Application->MainForm`, `Shape1->Brush->Color = clRed`.
+// Nothing assigns to it: `Shape1->Brush = b` does not compile.
+template <class T>
+class ReadOnlyProperty {
+ public:
+  template <class C, class G>
+  ReadOnlyProperty(C* obj, G get) : get_([obj, get] { return static_cast<T>(std::invoke(get, obj)); }) {}
+  ReadOnlyProperty(const ReadOnlyProperty&) = delete;
+  ReadOnlyProperty& operator=(const ReadOnlyProperty&) = delete;
+
+  operator T() const { return get_(); }
+  T operator()() const { return get_(); }
+  T operator->() const requires std::is_pointer_v<T> { return get_(); }
+  friend bool operator==(const ReadOnlyProperty& a, const T& b) { return a.get_() == b; }
+
+ private:
+  std::function<T()> get_;
 };
 
 enum TShiftFlag : unsigned { ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32, ssDouble = 64 };
@@ -79,7 +95,6 @@ class TSet {
   constexpr TSet& operator<<(E e) { bits_ |= static_cast<unsigned>(e); return *this; }
   constexpr TSet& operator>>(E e) { bits_ &= ~static_cast<unsigned>(e); return *this; }
   constexpr bool Empty() const { return bits_ == 0; }
-  constexpr unsigned Bits() const { return bits_; }
   friend constexpr bool operator==(TSet a, TSet b) { return a.bits_ == b.bits_; }
   friend constexpr TSet operator|(TSet a, TSet b) { a.bits_ |= b.bits_; return a; }
 
@@ -122,7 +137,7 @@ class TComponent : public TObject {
   ~TComponent() override;
 
   Property<AnsiString> Name;
-  Property<TComponent*> Owner;  // read-only
+  ReadOnlyProperty<TComponent*> Owner;
 
   int ComponentCount() const { return static_cast<int>(components_.size()); }
   TComponent* Components(int index) const { return components_.at(static_cast<std::size_t>(index)); }

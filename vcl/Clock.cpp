@@ -36,24 +36,3 @@ void TQtClock::Cancel(int id) {
   it->second->deleteLater();
   impl_->timers.erase(it);
 }
-
-int TManualClock::SingleShot(int ms, std::function<void()> fn) {
-  const int id = nextId_++;
-  timers_[id] = Timer{now_ + ms, std::move(fn)};
-  return id;
-}
-
-void TManualClock::Advance(int ms) {
-  const std::int64_t target = now_ + ms;
-  for (;;) {
-    auto next = timers_.end();
-    for (auto it = timers_.begin(); it != timers_.end(); ++it)
-      if (it->second.due <= target && (next == timers_.end() || it->second.due < next->second.due)) next = it;
-    if (next == timers_.end()) break;
-    now_ = next->second.due;
-    auto fn = std::move(next->second.fn);
-    timers_.erase(next);
-    fn();
-  }
-  now_ = target;
-}

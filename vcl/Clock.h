@@ -1,8 +1,7 @@
 #pragma once
-// Time source of the hint timing, so tests can step it by hand instead of waiting.
-#include <cstdint>
+// Time source of the hint timing, so tests can step it by hand instead of waiting
+// (tests/support/ManualClock.h).
 #include <functional>
-#include <map>
 #include <memory>
 
 class TClock {
@@ -24,21 +23,4 @@ class TQtClock : public TClock {
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
-};
-
-// Time moves only when Advance is called; due timers then fire in order.
-class TManualClock : public TClock {
- public:
-  int SingleShot(int ms, std::function<void()> fn) override;
-  void Cancel(int id) override { timers_.erase(id); }
-  void Advance(int ms);
-
- private:
-  struct Timer {
-    std::int64_t due;
-    std::function<void()> fn;
-  };
-  std::int64_t now_ = 0;
-  int nextId_ = 1;
-  std::map<int, Timer> timers_;
 };

@@ -62,7 +62,7 @@ TControl::TControl(TComponent* AOwner, QWidget* handle)
       Hint(this, &TControl::GetHint, &TControl::SetHint),
       ShowHint(this, &TControl::GetShowHint, &TControl::SetShowHint),
       ParentShowHint(this, &TControl::GetParentShowHint, &TControl::SetParentShowHint),
-      Font(this, &TControl::GetFont, nullptr),
+      Font(this, &TControl::GetFont),
       ParentFont(this, &TControl::GetParentFont, &TControl::SetParentFontFlag),
       Color(this, &TControl::GetColor, &TControl::SetColor),
       Cursor(this, &TControl::GetCursor, &TControl::SetCursor),

@@ -55,7 +55,7 @@ class TControl : public TComponent {
   Property<AnsiString> Hint;
   Property<bool> ShowHint;
   Property<bool> ParentShowHint;
-  Property<TFont*> Font;  // read-only; change the font through it: Font->Height = 13
+  ReadOnlyProperty<TFont*> Font;  // change the font through it: Font->Height = 13
   Property<bool> ParentFont;
   Property<TColor> Color;
   Property<TCursor> Cursor;

@@ -9,8 +9,8 @@ class TShape : public TControl {
   explicit TShape(TComponent* AOwner);
 
   Property<TShapeType> Shape;
-  Property<TBrush*> Brush;  // read-only; Shape1->Brush->Color = clRed
-  Property<TPen*> Pen;      // read-only
+  ReadOnlyProperty<TBrush*> Brush;  // Shape1->Brush->Color = clRed
+  ReadOnlyProperty<TPen*> Pen;
 
  private:
   TShapeType GetShape() const { return shape_; }
@@ -28,7 +28,7 @@ class TImage : public TControl {
   explicit TImage(TComponent* AOwner);
 
   // Drawn at its natural size from the top-left corner, clipped to the control.
-  Property<TPicture*> Picture;  // read-only
+  ReadOnlyProperty<TPicture*> Picture;
 
  private:
   TPicture* GetPicture() const { return picture_.get(); }

@@ -30,7 +30,7 @@ TForm::TForm(TComponent* AOwner)
       ClientHeight(this, &TForm::GetClientHeight, &TForm::SetClientHeight),
       Position(this, &TForm::GetPosition, &TForm::SetPosition),
       KeyPreview(this, &TForm::GetKeyPreview, &TForm::SetKeyPreview),
-      Icon(this, &TForm::GetIcon, nullptr),
+      Icon(this, &TForm::GetIcon),
       icon_(std::make_unique<TIcon>()) {
   static const bool factoryInstalled = [] {
     QAccessible::installFactory(&FormAccessible);

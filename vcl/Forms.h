@@ -45,8 +45,8 @@ class TApplication : public TComponent {
     }
     AddForm(ref);
   }
-  // Shows MainForm and runs the event loop until it closes; then destroys the forms. The next
-  // CreateForm starts a new run.
+  // Shows MainForm and runs the event loop until it closes; then destroys the forms. A process runs
+  // once (tests that run the program again take a new application: tests/support/ScopedApplication.h).
   void Run();
   // The process's exit status after Run: 1 when start-up failed, else 0.
   int ExitCode() const { return startFailed_ ? 1 : 0; }
@@ -56,8 +56,8 @@ class TApplication : public TComponent {
   Property<AnsiString> Title;
   Property<int> HintPause;
   Property<int> HintHidePause;
-  Property<TForm*> MainForm;  // read-only
-  Property<TIcon*> Icon;      // read-only
+  ReadOnlyProperty<TForm*> MainForm;
+  ReadOnlyProperty<TIcon*> Icon;
 
   // The one catch point between Qt and handlers: runs handler, syncs deferred widget state,
   // shows the error box for an escaping exception. Returns false when it caught one. Safe without
@@ -131,7 +131,7 @@ class TForm : public TWinControl {
   Property<int> ClientHeight;
   Property<TPosition> Position;
   Property<bool> KeyPreview;  // stored; the form handles no keys of its own
-  Property<TIcon*> Icon;      // read-only
+  ReadOnlyProperty<TIcon*> Icon;
 
   TNotifyEvent OnActivate;  // once, at the first activation
   TNotifyEvent OnShow;
@@ -189,8 +189,8 @@ class TForm : public TWinControl {
 class TScreen : public TObject {
  public:
   TScreen();
-  Property<int> Width;   // primary screen
-  Property<int> Height;
+  ReadOnlyProperty<int> Width;  // primary screen
+  ReadOnlyProperty<int> Height;
 
  private:
   int GetWidth() const;

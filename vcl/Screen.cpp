@@ -13,7 +13,7 @@ TScreen screenObject;
 
 TScreen* Screen = &screenObject;
 
-TScreen::TScreen() : Width(this, &TScreen::GetWidth, nullptr), Height(this, &TScreen::GetHeight, nullptr) {}
+TScreen::TScreen() : Width(this, &TScreen::GetWidth), Height(this, &TScreen::GetHeight) {}
 
 int TScreen::GetWidth() const { return PrimarySize().width(); }
 int TScreen::GetHeight() const { return PrimarySize().height(); }

@@ -6,8 +6,8 @@
 TShape::TShape(TComponent* AOwner)
     : TControl(AOwner),
       Shape(this, &TShape::GetShape, &TShape::SetShape),
-      Brush(this, &TShape::GetBrush, nullptr),
-      Pen(this, &TShape::GetPen, nullptr),
+      Brush(this, &TShape::GetBrush),
+      Pen(this, &TShape::GetPen),
       brush_(std::make_unique<TBrush>()),
       pen_(std::make_unique<TPen>()) {
   // Painting is already deferred by Qt: a colour set twice in a handler paints once.

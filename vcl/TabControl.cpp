@@ -9,7 +9,7 @@
 #include "vcl/qt/Text.h"
 
 TTabStrings::TTabStrings(vcl::qt::TabStrip* strip)
-    : Count(this, &TTabStrings::GetCount, nullptr), Strings(this), strip_(strip) {}
+    : Count(this, &TTabStrings::GetCount), Strings(this), strip_(strip) {}
 
 int TTabStrings::Add(const AnsiString& caption) {
   captions_.push_back(caption);
@@ -42,7 +42,7 @@ TTabStrings::StringRef& TTabStrings::StringRef::operator=(const AnsiString& text
 
 TTabControl::TTabControl(TComponent* AOwner)
     : TWinControl(AOwner, new vcl::qt::TabStrip()),
-      Tabs(this, &TTabControl::GetTabs, nullptr),
+      Tabs(this, &TTabControl::GetTabs),
       TabIndex(this, &TTabControl::GetTabIndex, &TTabControl::SetTabIndex),
       MultiLine(this, &TTabControl::GetMultiLine, &TTabControl::SetMultiLine),
       strip_(static_cast<vcl::qt::TabStrip*>(Widget())),

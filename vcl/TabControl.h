@@ -36,7 +36,7 @@ class TTabStrings {
 
   // Appends a tab; returns its index. The first tab added is selected, silently.
   int Add(const AnsiString& caption);
-  Property<int> Count;  // read-only
+  ReadOnlyProperty<int> Count;
   const TIndexed<StringRef, TTabStrings> Strings;
 
  private:
@@ -53,7 +53,7 @@ class TTabControl : public TWinControl {
   explicit TTabControl(TComponent* AOwner);
   ~TTabControl() override;
 
-  Property<TTabStrings*> Tabs;  // read-only
+  ReadOnlyProperty<TTabStrings*> Tabs;
   // -1 for none. Setting it by program raises no OnChange; an index outside the tabs is ignored.
   Property<int> TabIndex;
   Property<bool> MultiLine;  // off at first, as classically: one row, cut off at the right edge

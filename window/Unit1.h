@@ -1,6 +1,22 @@
 #pragma once
 // The main window: a tab strip of component groups, the overview and search commands, the results
 // table with its status strip, and the start view with the picture and the exit button.
+//
+// The controls and handlers keep their classic names; what each one is:
+//   TabControl1  the tab strip: tab 0 the start page, tabs 1..8 the groups; the controls below
+//                up to StaticText1 stand on it
+//   BitBtn1      «Обзор»: the selected group's whole list
+//   BitBtn2      «Выход» on the start page: the window shrinks away and the program ends
+//   Edit1        the search field (upper case); Enter searches when the key is released
+//   StaticText1  the search field's caption «Поиск»
+//   StringGrid1  the results: a header row, then one row per data line shown
+//   ToolBar1     the status strip under the table, holding Shape1, Label1 and Label2
+//   Shape1       the lamp: red while a command runs, green when it is done
+//   Label1       what was done: «Идёт обзор», «Всего имеется--», «Найдено--», ...
+//   Label2       how many rows were found
+//   Image1       the start picture
+//   N2Click      the loader: the selected group's file into StringGrid1 (the handler's classic
+//                name; the window has no menu)
 #include "rtl/System.h"
 #include "rtl/TextFile.h"
 #include "vcl/Buttons.h"

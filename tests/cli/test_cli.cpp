@@ -102,6 +102,17 @@ const std::string kBankXml =
     "<Record Date=\"02.12.2026\" Code=\"2\"><Buy>80,10</Buy><Sell>80,10</Sell></Record>"
     "</Metall>\r\n";
 
+const std::string kBankXmlDatesDiffer =
+    "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n"
+    "<Metall FromDate=\"20261201\" ToDate=\"20261202\" name=\"Precious metals quotations\">"
+    "<Record Date=\"01.12.2026\" Code=\"1\"><Buy>7 000,50</Buy><Sell>7000,50</Sell></Record>"
+    "<Record Date=\"02.12.2026\" Code=\"2\"><Buy>80,10</Buy><Sell>80,10</Sell></Record>"
+    "<Record Date=\"02.12.2026\" Code=\"4\"><Buy>3000</Buy><Sell>3000</Sell></Record>"
+    "</Metall>\r\n";
+
+const std::string kBankXmlImpossibleDate =
+    "<Metall>\n<Record Date=\"01.12.2026\" Code=\"1\"><Buy>7000</Buy></Record><Record Date=\"99.99.2023\" Code=\"2\"><Buy>80</Buy></Record>\n</Metall>\n";
+
 enum class Compare {
   Text,      // stdout equals `out`
   Cp1251,    // stdout equals `out` written in Windows-1251
@@ -145,6 +156,9 @@ struct Work {
     TempDir::Write(work / "цены.txt", kPrices);
     TempDir::Write(work / "metall.xml", kBankXml);
     TempDir::Write(work / "не-цены.txt", "это не цены\n");
+    TempDir::Write(work / "разные-даты.xml", kBankXmlDatesDiffer);
+    TempDir::Write(work / "невозможная-дата.xml", kBankXmlImpossibleDate);
+    TempDir::Write(work / "цены-пробелы.txt", "серебро;1\u00A0000\nпалладий;2\u202F500,50\n");
   }
   ProcessResult Run(const std::string& exe, const std::vector<std::string>& args, const std::string& input = {},
                     const std::vector<std::string>& env = {}) const {
@@ -342,7 +356,8 @@ INSTANTIATE_TEST_SUITE_P(Commands, Cli, testing::Values(
          "      Стоимость, руб.              4,52    8,81    0,00   18,75       —       —\n"
          "Всего: 32,08 руб. (к оплате 100 %)\n",
          ""},
-    Case{"TallyBankXmlPrices", {"tally", "опись.txt", "--prices", "metall.xml"}, 0, Compare::Text,
+    // The bank quotes no palladium here: the value says so, and it is not all well.
+    Case{"TallyBankXmlPrices", {"tally", "опись.txt", "--prices", "metall.xml"}, 1, Compare::Text,
          "Стр.  Наименование     Кол-во    Au, мг  Ag, мг  Pt, мг  Pd, мг  Ru, мг  Ta, мг  По справочнику  Источник\n"
          "   2  кт315б              120     0,504       0       0       0       0       0  KT315Б          Полупроводниковые приборы.txt:3\n"
          "   3  K10-17Б              10         0     125       0     7,5       0       0  K10-17Б         конденсаторы.txt:3\n"
@@ -350,8 +365,52 @@ INSTANTIATE_TEST_SUITE_P(Commands, Cli, testing::Values(
          "      Итого, мг                   0,904     125       0     7,5       0       0\n"
          "      Итого, г                 0,000904   0,125       0  0,0075       0       0\n"
          "      Стоимость, руб.              6,42   10,01       —       —       —       —\n"
-         "Всего: 16,43 руб. (к оплате 100 %, цены Банка России на 2026-12-02)\n",
-         ""},
+         "Всего: 16,43 руб. (к оплате 100 %, цены Банка России на 2026-12-02); без цены: палладий 0,0075 г\n",
+         "dragmet-cli: стоимость неполная: без цены: палладий 0,0075 г\n"},
+    Case{"TallyBankXmlOneDate", {"tally", "-", "--prices", "metall.xml", "--date", "2026-12-01"}, 0, Compare::Text,
+         "Стр.  Наименование     Кол-во    Au, мг  Ag, мг  Pt, мг  Pd, мг  Ru, мг  Ta, мг  По справочнику  Источник\n"
+         "   1  КТ315Б               10     0,042       0       0       0       0       0  KT315Б          Полупроводниковые приборы.txt:3\n"
+         "      Итого, мг                   0,042       0       0       0       0       0\n"
+         "      Итого, г                 0,000042       0       0       0       0       0\n"
+         "      Стоимость, руб.              0,29       —       —       —       —       —\n"
+         "Всего: 0,29 руб. (к оплате 100 %, цены Банка России на 2026-12-01)\n",
+         "", "КТ315Б;10\n"},
+    Case{"TallyBankXmlDatesDifferJson", {"tally", "-", "--prices", "разные-даты.xml", "--format", "json"}, 0, Compare::Json,
+         R"json({"data": "данные",
+          "lines": [
+            {"line": 1, "input": "К10-17Б;10", "quantity": 10, "status": "matched", "group": "конденсаторы", "name": "K10-17Б", "written_name": "К10-17Б", "source": "конденсаторы.txt:3", "example": false, "per_piece_mg": {"gold": "0", "silver": "12.5", "platinum": "0", "palladium": "0.75", "ruthenium": null, "tantalum": null}, "total_mg": {"gold": "0", "silver": "125", "platinum": "0", "palladium": "7.5", "ruthenium": "0", "tantalum": "0"}, "candidates": [], "message": null}],
+          "totals_mg": {"gold": "0", "silver": "125", "platinum": "0", "palladium": "7.5", "ruthenium": "0", "tantalum": "0"},
+          "totals_g": {"gold": "0", "silver": "0.125", "platinum": "0", "palladium": "0.0075", "ruthenium": "0", "tantalum": "0"},
+          "left_out": 0,
+          "includes_examples": false,
+          "value_rub": {"gold": "0.00", "silver": "10.01", "platinum": null, "palladium": "22.50", "ruthenium": null, "tantalum": null},
+          "value_total_rub": "32.51",
+          "price_date": null,
+          "price_dates": {"gold": "2026-12-01", "silver": "2026-12-02", "platinum": null, "palladium": "2026-12-02", "ruthenium": null, "tantalum": null},
+          "unpriced_g": {"gold": null, "silver": null, "platinum": null, "palladium": null, "ruthenium": null, "tantalum": null},
+          "payable_percent": "100"})json",
+         "dragmet-cli: предупреждение: цены Банка России разных дат: золото на 2026-12-01, серебро на 2026-12-02, "
+         "палладий на 2026-12-02\n",
+         "К10-17Б;10\n"},
+    Case{"TallyDateTheFileLacks", {"tally", "опись.txt", "--prices", "metall.xml", "--date", "2026-11-30"}, 2, Compare::Text, "",
+         "dragmet-cli: файл цен «metall.xml»: в файле нет цен на 2026-11-30; есть на 2026-12-01, 2026-12-02\n"},
+    Case{"TallyDateThatIsNone", {"tally", "опись.txt", "--prices", "metall.xml", "--date", "2026-02-30"}, 2, Compare::Text, "",
+         "dragmet-cli: --date: «2026-02-30» — не дата вида ГГГГ-ММ-ДД\n"},
+    Case{"TallyDateOfATextPriceFile", {"tally", "опись.txt", "--prices", "цены.txt", "--date", "2026-12-01"}, 2, Compare::Text, "",
+         "dragmet-cli: файл цен «цены.txt»: в файле нет дат: дату выбирают только в ответе Банка России\n"},
+    Case{"TallyImpossibleDateRefusesTheFile", {"tally", "опись.txt", "--prices", "невозможная-дата.xml"}, 2, Compare::Text, "",
+         "dragmet-cli: файл цен «невозможная-дата.xml»: запись 2 (строка 2): дата «99.99.2023» невозможна\n"},
+    // Ruthenium is in the totals and the price file has none.
+    Case{"TallyUnpricedRuthenium", {"tally", "-", "--prices", "цены.txt"}, 1, Compare::Text,
+         "Стр.  Наименование     Кол-во  Au, мг  Ag, мг  Pt, мг  Pd, мг  Ru, мг  Ta, мг  По справочнику  Источник\n"
+         "   1  СП5-2                 2       1      60       0      40     0,4       0  CП5-2           Резисторы.txt:5\n"
+         "      Итого, мг                     1      60       0      40     0,4       0\n"
+         "      Итого, г                  0,001    0,06       0    0,04  0,0004       0\n"
+         "      Стоимость, руб.            5,00    4,23    0,00  100,02       —       —\n"
+         "Всего: 109,25 руб. (к оплате 100 %); без цены: рутений 0,0004 г\n",
+         "dragmet-cli: стоимость неполная: без цены: рутений 0,0004 г\n", "СП5-2;2\n"},
+    Case{"TallyPricesWithAnySpace", {"tally", "-", "--prices", "цены-пробелы.txt", "--format", "1c"}, 0, Compare::Text,
+         "&Ср0,125;Пд0,0075&\n", "", "K10-17Б;10\n"},
     Case{"TallyPricesPayableJson", {"tally", "-", "--prices", "цены.txt", "--payable", "80", "--format", "json"}, 0, Compare::Json,
          R"json({"data": "данные",
           "lines": [
@@ -363,6 +422,8 @@ INSTANTIATE_TEST_SUITE_P(Commands, Cli, testing::Values(
           "value_rub": {"gold": "0.00", "silver": "7.05", "platinum": "0.00", "palladium": "15.00", "ruthenium": null, "tantalum": null},
           "value_total_rub": "22.05",
           "price_date": null,
+          "price_dates": {"gold": null, "silver": null, "platinum": null, "palladium": null, "ruthenium": null, "tantalum": null},
+          "unpriced_g": {"gold": null, "silver": null, "platinum": null, "palladium": null, "ruthenium": null, "tantalum": null},
           "payable_percent": "80"})json",
          "",
          "K10-17Б;10\n"},
@@ -373,7 +434,7 @@ INSTANTIATE_TEST_SUITE_P(Commands, Cli, testing::Values(
          "      Итого, г                   0   0,015       0       0       0       0\n"
          "\n"
          "Не учтены (1):\n"
-         "  стр. 1: «K155ЛA4;1»: ошибка: ошибка в цифрах записи Интегральные микросхемы.txt:4: золото «2,5x»\n",
+         "  стр. 1: «K155ЛA4;1»: ошибка: ошибка в цифрах записи Интегральные микросхемы.txt:4: золото «2,5x» — не число\n",
          "dragmet-cli: предупреждение: плохие/Кварцевые резонаторы и фильтры.txt: файл не найден\n"
          "dragmet-cli: не учтено строк описи: 1\n",
          "K155ЛA4;1\n"
@@ -383,19 +444,19 @@ INSTANTIATE_TEST_SUITE_P(Commands, Cli, testing::Values(
          ""},
     Case{"CheckText", {"--data", "плохие", "check"}, 1, Compare::Text,
          "плохие/Резисторы.txt:6: lookalike: в наименовании «СП5-3» русские буквы С, похожие на латинские: поиск в окне его не найдёт\n"
-         "плохие/Резисторы.txt:7: units: серебро: 1200 мг в 1000 и более раз больше медианы группы (1,2): возможно, граммы вместо миллиграммов\n"
+         "плохие/Резисторы.txt:7: units: серебро: 1200 мг — в 500 и более раз больше типичного для группы (медиана 1,2 мг): возможно, цифра в микрограммах, а не в миллиграммах, или запятая не на месте\n"
          "плохие/СВЧ изделия.txt:5: fields: в строке данных 4 разделителей «|» вместо 10\n"
          "плохие/СВЧ изделия.txt:5: after-eof: после знака конца файла (Ctrl-Z) есть текст: он не читается\n"
-         "плохие/Интегральные микросхемы.txt:4: number: золото: « 2,5x » не число (мг на штуку, не больше 1000000, до 9 знаков после запятой)\n"
+         "плохие/Интегральные микросхемы.txt:4: number: золото: « 2,5x » — не число (мг на штуку, не больше 1000000, до 9 знаков после запятой)\n"
          "плохие/Установочные и коммутационные изделия.txt:4: duplicate: «ПГ2-5» уже есть в строке 3 с другими цифрами\n"
          "плохие/Кварцевые резонаторы и фильтры.txt: missing-file: нет файла группы «кварцевые резонаторы и фильтры»\n",
          ""},
     Case{"CheckJson", {"--data", "плохие", "check", "--format", "json"}, 1, Compare::Json,
          R"json([{"file": "плохие/Резисторы.txt", "line": 6, "code": "lookalike", "message": "в наименовании «СП5-3» русские буквы С, похожие на латинские: поиск в окне его не найдёт"},
-          {"file": "плохие/Резисторы.txt", "line": 7, "code": "units", "message": "серебро: 1200 мг в 1000 и более раз больше медианы группы (1,2): возможно, граммы вместо миллиграммов"},
+          {"file": "плохие/Резисторы.txt", "line": 7, "code": "units", "message": "серебро: 1200 мг — в 500 и более раз больше типичного для группы (медиана 1,2 мг): возможно, цифра в микрограммах, а не в миллиграммах, или запятая не на месте"},
           {"file": "плохие/СВЧ изделия.txt", "line": 5, "code": "fields", "message": "в строке данных 4 разделителей «|» вместо 10"},
           {"file": "плохие/СВЧ изделия.txt", "line": 5, "code": "after-eof", "message": "после знака конца файла (Ctrl-Z) есть текст: он не читается"},
-          {"file": "плохие/Интегральные микросхемы.txt", "line": 4, "code": "number", "message": "золото: « 2,5x » не число (мг на штуку, не больше 1000000, до 9 знаков после запятой)"},
+          {"file": "плохие/Интегральные микросхемы.txt", "line": 4, "code": "number", "message": "золото: « 2,5x » — не число (мг на штуку, не больше 1000000, до 9 знаков после запятой)"},
           {"file": "плохие/Установочные и коммутационные изделия.txt", "line": 4, "code": "duplicate", "message": "«ПГ2-5» уже есть в строке 3 с другими цифрами"},
           {"file": "плохие/Кварцевые резонаторы и фильтры.txt", "line": 0, "code": "missing-file", "message": "нет файла группы «кварцевые резонаторы и фильтры»"}])json",
          ""},
@@ -443,11 +504,11 @@ INSTANTIATE_TEST_SUITE_P(Commands, Cli, testing::Values(
     Case{"TallyToFileInMissingFolder", {"tally", "опись.txt", "-o", "нет/итог.txt"}, 2, Compare::Text, "",
          "dragmet-cli: файл «нет/итог.txt» не записан: нет такого файла или папки\n"},
     Case{"TallyListMissing", {"tally", "нет.txt"}, 2, Compare::Text, "",
-         "dragmet-cli: опись «нет.txt»: нет такого файла или папки\n"},
+         "dragmet-cli: опись «нет.txt»: файл не найден\n"},
     Case{"TallyListIsFolder", {"tally", "данные"}, 2, Compare::Text, "",
          "dragmet-cli: опись «данные»: это папка, а не файл\n"},
     Case{"TallyPricesMissing", {"tally", "опись.txt", "--prices", "нет.txt"}, 2, Compare::Text, "",
-         "dragmet-cli: файл цен «нет.txt»: нет такого файла или папки\n"},
+         "dragmet-cli: файл цен «нет.txt»: файл не найден\n"},
     Case{"TallyPricesNeitherTextNorXml", {"tally", "опись.txt", "--prices", "не-цены.txt"}, 2, Compare::Text, "",
          "dragmet-cli: файл цен «не-цены.txt»: строка 1: ожидается «металл;цена за грамм»\n"},
     Case{"TallyPayableOutOfRange", {"tally", "опись.txt", "--payable", "150"}, 2, Compare::Text, "",

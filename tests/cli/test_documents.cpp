@@ -66,7 +66,8 @@ TEST(CliDocuments, PdfWithTheListsParticularsAndPrices) {
   EXPECT_EQ(r.err,
             "dragmet-cli: предупреждение: итог включает примерные цифры: строки, помеченные в данных как «пример», "
             "отмечены в документе\n"
-            "dragmet-cli: не учтено строк описи: 1 (перечислены в документе)\n");
+            "dragmet-cli: не учтено строк описи: 1 (перечислены в документе)\n"
+            "dragmet-cli: стоимость неполная: без цены: палладий 0,009 г\n");
   const PdfRead pdf = ReadPdf(w.Path("акт.pdf"));
   ASSERT_TRUE(pdf.error.empty()) << pdf.error;
   EXPECT_EQ(pdf.pages, 1);
@@ -74,7 +75,7 @@ TEST(CliDocuments, PdfWithTheListsParticularsAndPrices) {
   for (const char* part : {"Организация: ООО «Радиодеталь»", "АКТ № 17", "Лист 1 из 1", "К155ЛА3 (пример)", "КТ315Б",
                            "главный инженер", "Петров П. П.", "Цены: файл цен «цены.txt»", "к выплате — её доля 80 %",
                            "строка описи 3: «КТ3155», 2 шт. — не найдена: нет в справочнике; возможно: KT315Б",
-                           "Пометка «пример»"})
+                           "Пометка «пример»", "Без цены, в стоимость не вошли: палладий 0,009 г."})
     EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
   // Names as written: not the data file's Latin letters.
   EXPECT_EQ(text.find("K155ЛA3 ("), std::string::npos);

@@ -7,7 +7,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -18,6 +17,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -73,42 +73,20 @@ struct Work {
     std::vector<std::string> env{"PATH=/usr/bin:/bin", "HOME=" + (dir.Path() / "home").string(), "LC_ALL=C"};
     env.insert(env.end(), moreEnv.begin(), moreEnv.end());
 
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    if (in >= 0)
-      posix_spawn_file_actions_adddup2(&fa, in, 0);
-    else
-      posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-    if (out >= 0)
-      posix_spawn_file_actions_adddup2(&fa, out, 1);
-    else
-      posix_spawn_file_actions_addopen(&fa, 1, (scratch / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&fa, 2, (scratch / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addchdir_np(&fa, work.c_str());
+    SpawnSetup spawn;
+    if (in >= 0) spawn.Take(in, 0);
+    else spawn.Open(0, "/dev/null", O_RDONLY);
+    if (out >= 0) spawn.Take(out, 1);
+    else spawn.Open(1, (scratch / "stdout").string(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    spawn.Open(2, (scratch / "stderr").string(), O_WRONLY | O_CREAT | O_TRUNC, 0644).WorkIn(work.string());
     // The program gets the usual dispositions, whatever the test runner ignores.
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&defaults, s);
-    posix_spawnattr_setsigdefault(&attr, &defaults);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
-    std::vector<char*> a, e;
-    for (const auto& s : argv) a.push_back(const_cast<char*>(s.c_str()));
-    a.push_back(nullptr);
-    for (const auto& s : env) e.push_back(const_cast<char*>(s.c_str()));
-    e.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, a[0], &fa, &attr, a.data(), e.data()) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&fa);
-    posix_spawnattr_destroy(&attr);
-    return pid;
+    spawn.DefaultSignals({SIGINT, SIGTERM, SIGHUP});
+    return spawn.Start(argv, &env);
   }
 
   Outcome Finish(pid_t pid) const {
     Outcome o;
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+    const int status = Reap(pid);
     if (WIFEXITED(status)) o.status = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) o.signal = WTERMSIG(status);
     o.out = ReadWholeFile(scratch / "stdout");
@@ -120,6 +98,26 @@ struct Work {
     const pid_t pid = Start(args, -1, -1, asNobody);
     EXPECT_GT(pid, 0);
     return pid > 0 ? Finish(pid) : Outcome{};
+  }
+
+  // Finish, or, when the program has not ended within the time, kill it and say it hung.
+  Outcome FinishWithin(pid_t pid, int seconds) const {
+    for (int i = 0; i < seconds * 100; ++i) {
+      int status = 0;
+      if (::waitpid(pid, &status, WNOHANG) == pid) {
+        Outcome o;
+        if (WIFEXITED(status)) o.status = WEXITSTATUS(status);
+        if (WIFSIGNALED(status)) o.signal = WTERMSIG(status);
+        o.out = ReadWholeFile(scratch / "stdout");
+        o.err = ReadWholeFile(scratch / "stderr");
+        return o;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ::kill(pid, SIGKILL);
+    Finish(pid);
+    ADD_FAILURE() << "the program hung";
+    return {};
   }
 };
 
@@ -198,12 +196,7 @@ INSTANTIATE_TEST_SUITE_P(Cli, OutputTarget, testing::Values(
                "dragmet-cli: файл «канал» не записан: это канал (FIFO), а не обычный файл\n"},
     TargetCase{"Socket",
                [] {
-                 const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
-                 sockaddr_un a{};
-                 a.sun_family = AF_UNIX;
-                 std::strcpy(a.sun_path, "сокет");
-                 ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-                 ::close(s);
+                 TempDir::Socket("сокет");
                  return std::string();
                },
                {"tally", "опись.txt", "--format", "1c", "-o", "сокет"}, 2,
@@ -307,6 +300,175 @@ TEST(OutputTargetFromStandardInput, TheListOnStandardInputIsNotOverwritten) {
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err, "dragmet-cli: файл «опись.txt» не записан: это тот же файл, что и опись (стандартный ввод)\n");
   EXPECT_EQ(SnapshotDiff(TakeSnapshot(w.work), before), "");
+}
+
+// --- inputs that are not what they seem ---------------------------------------------------------
+
+// Every input is opened without waiting and must be a regular file (the list may be standard
+// input); lists, price files and group files are read within their limits; a figure or a price
+// that is not a sound number is never counted. Each case: the whole message, the status, nothing
+// in the folder changed, and no hang.
+struct InputCase {
+  const char* name;
+  friend void PrintTo(const InputCase& c, std::ostream* os) { *os << c.name; }
+  void (*prepare)();  // in the work folder
+  std::vector<std::string> args;
+  int status;
+  std::string err;
+  std::string out = {};  // a part of standard output that must be there
+  const char* input = nullptr;  // a file for standard input
+};
+
+class HostileInput : public testing::TestWithParam<InputCase> {};
+
+TEST_P(HostileInput, RefusedOrReadRightAndNothingChanges) {
+  const InputCase& c = GetParam();
+  Work w;
+  const fs::path old = fs::current_path();
+  fs::current_path(w.work);
+  c.prepare();
+  fs::current_path(old);
+  const Snapshot before = TakeSnapshot(w.work);
+  const int in = c.input ? ::open(c.input, O_RDONLY | O_CLOEXEC) : -1;
+  const Outcome r = w.FinishWithin(w.Start(c.args, in), 60);
+  if (in >= 0) ::close(in);
+  EXPECT_EQ(r.status, c.status);
+  EXPECT_EQ(r.err, c.err);
+  EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
+  if (c.status == 2) {
+    EXPECT_EQ(r.out, "");
+  }
+  EXPECT_EQ(SnapshotDiff(TakeSnapshot(w.work), before), "");
+}
+
+void Fifo(const char* path) { ASSERT_EQ(::mkfifo(path, 0666), 0); }
+void Link(const char* target, const char* path) { fs::create_symlink(target, path); }
+// A row of the semiconductors' file, where the work folder keeps KT315Б.
+void AddRow(const std::string& utf8Row) {
+  std::ofstream(fs::path("данные") / reference::GroupFileName(3), std::ios::app | std::ios::binary) << rtl::Utf8ToCp1251(utf8Row);
+}
+const char* const kResistors = "данные/Резисторы.txt";
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Cli, HostileInput, testing::Values(
+    InputCase{"ListIsAFifo", [] { Fifo("канал"); }, {"tally", "канал"}, 2,
+              "dragmet-cli: опись «канал»: это канал (FIFO), а не обычный файл\n"},
+    InputCase{"ListIsADevice", [] {}, {"tally", "/dev/zero"}, 2,
+              "dragmet-cli: опись «/dev/zero»: это устройство, а не обычный файл\n"},
+    InputCase{"ListLinksToADevice", [] { Link("/dev/zero", "нули"); }, {"tally", "нули"}, 2,
+              "dragmet-cli: опись «нули»: это устройство, а не обычный файл\n"},
+    InputCase{"ListIsAFolder", [] { fs::create_directory("папка"); }, {"tally", "папка"}, 2,
+              "dragmet-cli: опись «папка»: это папка, а не файл\n"},
+    InputCase{"ListIsALoopOfLinks", [] { Link("б", "а"); Link("а", "б"); }, {"tally", "а"}, 2,
+              "dragmet-cli: опись «а»: петля символических ссылок\n"},
+    InputCase{"ListNamedInTwoCases", [] { TempDir::Write("Список.txt", "KT315Б;1\n"); TempDir::Write("СПИСОК.txt", "KT315Б;2\n"); },
+              {"tally", "список.txt"}, 2,
+              "dragmet-cli: опись «список.txt»: такого файла нет, а есть два файла: «СПИСОК.txt» и «Список.txt» — имена "
+              "различаются только регистром букв, и какой из них читать, неясно\n"},
+    InputCase{"StandardInputWithoutEnd", [] {}, {"tally", "-"}, 2,
+              "dragmet-cli: опись (стандартный ввод): файл больше 64 МиБ: такие не читаются\n", "", "/dev/zero"},
+    InputCase{"ListOfTooManyLines", [] { TempDir::Write("длинная.txt", std::string(1'000'001, '\n')); }, {"tally", "длинная.txt"}, 2,
+              "dragmet-cli: опись «длинная.txt»: в файле больше 1000000 строк: такие не читаются\n"},
+    InputCase{"ListWithCtrlZ", [] { TempDir::Write("список.txt", "KT315Б;10\x1A\nKT315Б;1\n\x1AKT315Б;1\n"); }, {"tally", "список.txt"}, 1,
+              "dragmet-cli: не учтено строк описи: 2\n", "  стр. 3: «\\x1aKT315Б;1»: не найдена: нет в справочнике"},
+    InputCase{"ListInUtf16", [] { TempDir::Write("список.txt", std::string("\xFF\xFE" "K\0T\0" "3\0" "1\0" "5\0\x11\x04;\0" "2\0", 18)); },
+              {"tally", "список.txt", "--format", "1c"}, 0, "", "&Зл0,001;Ср0,002&\n"},
+    InputCase{"ListMixingEncodings", [] { TempDir::Write("список.txt", rtl::Utf8ToCp1251("KT315Б;1\n") + "KT315Б;2\n"); },
+              {"tally", "список.txt", "--format", "1c"}, 0, "", "&Зл0,0015;Ср0,003&\n"},
+    InputCase{"ListWithAStrayByte", [] { TempDir::Write("список.txt", "КТ315Б\xFF;1\nКТ315Б;2\n"); }, {"tally", "список.txt"}, 1,
+              "dragmet-cli: не учтено строк описи: 1\n",
+              "  стр. 1: «КТ315Б?;1»: ошибка: 1 байт не читается как UTF-8 (на его месте «?»): строка испорчена\n"},
+    InputCase{"PricesAreAFifo", [] { Fifo("канал"); }, {"tally", "опись.txt", "--prices", "канал"}, 2,
+              "dragmet-cli: файл цен «канал»: это канал (FIFO), а не обычный файл\n"},
+    InputCase{"PricesAreADevice", [] { Link("/dev/zero", "нули"); }, {"tally", "опись.txt", "--prices", "нули"}, 2,
+              "dragmet-cli: файл цен «нули»: это устройство, а не обычный файл\n"},
+    InputCase{"NegativePrice", [] { TempDir::Write("цены.txt", "\nзолото;-100\n"); }, {"tally", "опись.txt", "--prices", "цены.txt"}, 2,
+              "dragmet-cli: файл цен «цены.txt»: строка 2: отрицательная цена «-100»\n"},
+    InputCase{"HugePrice", [] { TempDir::Write("цены.txt", "золото;100000000000000000000000\n"); }, {"tally", "опись.txt", "--prices", "цены.txt"}, 2,
+              "dragmet-cli: файл цен «цены.txt»: строка 1: цена «100000000000000000000000»: число слишком велико (больше 1000000000 руб. за грамм)\n"},
+    InputCase{"XmlInEnglishWords", [] { TempDir::Write("цены.xml", "<Metall>\n<Record\n"); }, {"tally", "опись.txt", "--prices", "цены.xml"}, 2,
+              "dragmet-cli: файл цен «цены.xml»: строка 2: файл XML не разобран: ошибка в открывающем теге\n"},
+    InputCase{"NegativeAndHugeFigures",
+              [] {
+                AddRow("| 3 |  | ОТР-1 | 0 | -5 |  |  |  |  | \r\n| 4 |  | ОГР-1 | 2000000 |  |  |  |  |  | \r\n");
+                TempDir::Write("отр.txt", rtl::Utf8ToCp1251("ОТР-1;1000\nОГР-1;1\nKT315Б;1\n"));
+              },
+              {"tally", "отр.txt"}, 1, "dragmet-cli: не учтено строк описи: 2\n",
+              "Не учтены (2):\n"
+              "  стр. 1: «ОТР-1;1000»: ошибка: ошибка в цифрах записи Полупроводниковые приборы.txt:5: серебро «-5» — отрицательное число\n"
+              "  стр. 2: «ОГР-1;1»: ошибка: ошибка в цифрах записи Полупроводниковые приборы.txt:6: золото «2000000» — число слишком "
+              "велико (больше 1000000 мг)\n"},
+    // Prices and figures each within their limits, a value past the numbers the program holds.
+    InputCase{"ValueBeyondTheNumbers",
+              [] {
+                AddRow("| 3 |  | МАКС | 1000000 |  |  |  |  |  | \r\n");
+                std::string list;
+                for (int i = 0; i < 90'000; ++i) list += "МАКС;1000000000\n";
+                TempDir::Write("макс.txt", list);
+                TempDir::Write("цены.txt", "золото;1000000000\n");
+              },
+              {"tally", "макс.txt", "--prices", "цены.txt"}, 2,
+              "dragmet-cli: стоимость не вычислить: число слишком велико (цены из файла цен «цены.txt»)\n"},
+    InputCase{"GroupFileIsAFifo", [] { fs::remove(kResistors); Fifo(kResistors); }, {"tally", "опись.txt"}, 0,
+              "dragmet-cli: предупреждение: данные/Резисторы.txt: это канал (FIFO), а не обычный файл\n", "KT315Б"},
+    InputCase{"GroupFileLinksToADevice", [] { fs::remove(kResistors); Link("/dev/zero", kResistors); }, {"find", "KT315"}, 0,
+              "dragmet-cli: предупреждение: данные/Резисторы.txt: это устройство, а не обычный файл\n", "KT315Б"},
+    InputCase{"GroupFileIsAFolder", [] { fs::remove(kResistors); fs::create_directory(kResistors); }, {"find", "KT315"}, 0,
+              "dragmet-cli: предупреждение: данные/Резисторы.txt: это папка, а не файл\n", "KT315Б"},
+    InputCase{"GroupFileIsALoop", [] { fs::remove(kResistors); Link("Резисторы.txt", kResistors); }, {"find", "KT315"}, 0,
+              "dragmet-cli: предупреждение: данные/Резисторы.txt: петля символических ссылок\n", "KT315Б"},
+    InputCase{"GroupFileInTwoCases",
+              [] { fs::rename(kResistors, "данные/резисторы.txt"); TempDir::Write("данные/РЕЗИСТОРЫ.TXT", ""); }, {"find", "KT315"}, 0,
+              "dragmet-cli: предупреждение: данные/Резисторы.txt: такого файла нет, а есть два файла: «РЕЗИСТОРЫ.TXT» и "
+              "«резисторы.txt» — имена различаются только регистром букв, и какой из них читать, неясно\n", "KT315Б"},
+    // «Источник» names the file read, as its folder spells it.
+    InputCase{"SourceAsTheFolderSpellsIt",
+              [] { fs::rename(fs::path("данные") / reference::GroupFileName(3), "данные/ПОЛУПРОВОДНИКОВЫЕ ПРИБОРЫ.TXT"); },
+              {"tally", "опись.txt"}, 0, "", "  ПОЛУПРОВОДНИКОВЫЕ ПРИБОРЫ.TXT:3\n"},
+    InputCase{"CheckNamesAFifo", [] { fs::remove(kResistors); Fifo(kResistors); }, {"check"}, 1, "",
+              "данные/Резисторы.txt: not-a-file: это канал (FIFO), а не обычный файл\n"}),
+    [](const testing::TestParamInfo<InputCase>& p) { return std::string(p.param.name); });
+// clang-format on
+
+// Past the size limits: refused by the size, so the sparse file's bytes are never read.
+TEST(HostileInput, FilesPastTheirLimits) {
+  Work w;
+  const auto sparse = [&](const char* name, off_t size) {
+    TempDir::Write(w.work / name, "KT315Б;1\n");
+    ASSERT_EQ(::truncate((w.work / name).c_str(), size), 0);
+  };
+  sparse("опись-большая.txt", 64 * 1024 * 1024 + 1);
+  sparse("цены-большие.txt", 64 * 1024 * 1024 + 1);
+  Outcome r = w.Run({"tally", "опись-большая.txt"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "dragmet-cli: опись «опись-большая.txt»: файл больше 64 МиБ: такие не читаются\n");
+  r = w.Run({"tally", "опись.txt", "--prices", "цены-большие.txt"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "dragmet-cli: файл цен «цены-большие.txt»: файл больше 64 МиБ: такие не читаются\n");
+  ASSERT_EQ(::truncate((w.work / kResistors).c_str(), 256 * 1024 * 1024 + 1), 0);
+  r = w.Run({"tally", "опись.txt"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "dragmet-cli: предупреждение: данные/Резисторы.txt: файл больше 256 МиБ: такие не читаются\n");
+  r = w.Run({"check"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("данные/Резисторы.txt: too-large: файл больше 256 МиБ: такие не читаются\n"), std::string::npos) << r.out;
+  EXPECT_EQ(fs::file_size(w.work / kResistors), 256u * 1024 * 1024 + 1);
+}
+
+// Memory that runs out is a message naming the file being read, with status 2, never a library's
+// words. The address space is held small, and a list of a million short lines takes more.
+TEST(HostileInput, OutOfMemoryNamesTheFile) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the sanitizer runtime reserves more address space than the limit allows";
+#endif
+  Work w;
+  std::string list;
+  for (int i = 0; i < 900'000; ++i) list += "нет-такого-" + std::to_string(i) + " 1\n";
+  TempDir::Write(w.work / "много.txt", list);
+  const pid_t pid = w.Start({"--as=200000000", "--", DRAGMET_CLI, "tally", "много.txt"}, -1, -1, false, "/usr/bin/prlimit");
+  const Outcome r = w.FinishWithin(pid, 120);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "dragmet-cli: не хватает памяти, чтобы прочитать опись «много.txt»\n");
 }
 
 // --- a signal while the output is being made ----------------------------------------------------

@@ -267,7 +267,8 @@ void TestOpisAct::windowAndCommandLineMakeTheSameDocuments() {
   QCOMPARE(pdf.status, 1);  // a line left out
   QCOMPARE(QString::fromStdString(pdf.err),
            QStringLiteral("dragmet-cli: предупреждение: итог включает примерные цифры: строки, помеченные в данных как «пример», "
-                          "отмечены в документе\ndragmet-cli: не учтено строк описи: 1 (перечислены в документе)\n"));
+                          "отмечены в документе\ndragmet-cli: не учтено строк описи: 1 (перечислены в документе)\n"
+                          "dragmet-cli: стоимость неполная: без цены: палладий 3,72 г\n"));
   QCOMPARE(Cli(xlsxArgs).status, 1);
 
   const QStringList window = Pages(Here(QStringLiteral("окно.pdf"))), cli = Pages(Here(QStringLiteral("cli.pdf")));
@@ -279,6 +280,9 @@ void TestOpisAct::windowAndCommandLineMakeTheSameDocuments() {
   QVERIFY(all.contains(QStringLiteral("к выплате — её доля 80 %")));
   QVERIFY(all.contains(Printed(QString::fromStdString(o.W()->Model()->Act().PayableTotal.Shown))));
   QVERIFY(all.contains(QStringLiteral("Не учтены в итоге (1):")));
+  // Palladium has no price in the file: the act names it as the window does.
+  QVERIFY(all.contains(QStringLiteral("Без цены, в стоимость не вошли: палладий 3,72 г.")));
+  QVERIFY(o.TotalsText().contains(QStringLiteral("без цены: палладий 3,72 г")));
 
   QJsonObject fromWindow = Xlsx(Here(QStringLiteral("окно.xlsx"))), fromCli = Xlsx(Here(QStringLiteral("cli.xlsx")));
   QVERIFY(!fromWindow.isEmpty());

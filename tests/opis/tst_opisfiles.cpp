@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QDate>
 #include <QFile>
@@ -19,9 +20,15 @@
 #include <QUndoStack>
 #include <QUrl>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "Opis.h"
 #include "opis/ListModel.h"
 #include "Documents.h"
+#include "rtl/Cp1251.h"
 #include "tally/ListParse.h"
 #include "tally/Tally.h"
 
@@ -40,6 +47,9 @@ class TestOpisFiles : public QObject {
   void otherExportsAndPdf();
   void twentyPartsOfTheSampleByKeyboard();
   void pricesGiveValues();
+  void everyLineOfAnyListShows_data();
+  void everyLineOfAnyListShows();
+  void priceDateChosenInTheWindow();
   void unsavedChangesQuestion();
   void closeAsksToo();
   void readFailureLeavesListIntact_data();
@@ -224,7 +234,7 @@ void TestOpisFiles::pricesGiveValues() {
   QVERIFY(o.W()->LoadPricesFrom(Here(QStringLiteral("цены.xml"))));
   QCOMPARE(o.Total(0), QStringLiteral("Золото: 1500 мг = 1,5 г; 9000,00 ₽"));
   QCOMPARE(o.Total(1), QStringLiteral("Серебро: 225 мг = 0,225 г; 13,61 ₽"));
-  QVERIFY2(o.TotalsText().contains(QStringLiteral("Стоимость всего: 9013,61 ₽ (к выплате 100 %, цены на 2026-12-02)")),
+  QVERIFY2(o.TotalsText().contains(QStringLiteral("Стоимость всего: 9013,61 ₽ (к выплате 100 %, цены Банка России на 2026-12-02)")),
            qPrintable(o.TotalsText()));
 
   auto* payable = o.W()->findChild<QLineEdit*>(QStringLiteral("Payable"));
@@ -242,6 +252,93 @@ void TestOpisFiles::pricesGiveValues() {
   QVERIFY(box->seen);
   QVERIFY(box->text.contains(QDir::toNativeSeparators(Here(QStringLiteral("не цены.txt")))));
   QCOMPARE(o.Total(1), QStringLiteral("Серебро: 225 мг = 0,225 г; 6,81 ₽"));
+}
+
+// Whatever a list holds, every line shows: after a Ctrl-Z, in UTF-16 from a spreadsheet, lines of
+// both encodings, a line with a stray byte (reported, not read with it).
+void TestOpisFiles::everyLineOfAnyListShows_data() {
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<QStringList>("rows");  // name|quantity|state, the state as it starts
+  const auto utf16 = [](const QString& text) {
+    QByteArray out("\xFF\xFE");
+    for (const QChar c : text) {
+      out += char(c.unicode() & 0xFF);
+      out += char(c.unicode() >> 8);
+    }
+    return out;
+  };
+  QTest::newRow("after a Ctrl-Z") << QByteArray("КТ315Б 2\x1A\nК10-17 1\n\x1AД9Б 1\n")
+                                  << QStringList{QStringLiteral("КТ315Б|2\x1A|ошибка: количество «2\x1A»"),
+                                                 QStringLiteral("К10-17|1|учтена"), QStringLiteral("\x1AД9Б|1|не найдена")};
+  QTest::newRow("UTF-16 from a spreadsheet")
+      << utf16(QStringLiteral("КТ315Б\t2\r\nК10-17\t1\r\n"))
+      << QStringList{QStringLiteral("КТ315Б|2|учтена"), QStringLiteral("К10-17|1|учтена")};
+  QTest::newRow("Windows-1251, then UTF-8")
+      << QByteArray::fromStdString(rtl::Utf8ToCp1251("КТ315Б 2\n")) + QByteArray("К10-17 1\nД9Б 1\n")
+      << QStringList{QStringLiteral("КТ315Б|2|учтена"), QStringLiteral("К10-17|1|учтена"), QStringLiteral("Д9Б|1|учтена")};
+  QTest::newRow("a stray byte") << QByteArray("КТ315Б\xFF 2\nК10-17 1\n")
+                                << QStringList{QStringLiteral("КТ315Б?|2|ошибка: 1 байт не читается как UTF-8"),
+                                               QStringLiteral("К10-17|1|учтена")};
+}
+
+void TestOpisFiles::everyLineOfAnyListShows() {
+  QFETCH(QByteArray, bytes);
+  QFETCH(QStringList, rows);
+  Opis o;
+  TempDir::Write("опись.txt", std::string_view(bytes.constData(), std::size_t(bytes.size())));
+  QVERIFY(o.W()->OpenList(Here(QStringLiteral("опись.txt"))));
+  QCOMPARE(o.Rows(), rows.size());
+  for (int r = 0; r < rows.size(); ++r) {
+    const QStringList want = rows[r].split(QLatin1Char('|'));
+    QCOMPARE(o.Cell(r, ListModel::NameColumn), want[0]);
+    QCOMPARE(o.Cell(r, ListModel::QuantityColumn), want[1]);
+    QVERIFY2(o.Status(r).startsWith(want[2]), qPrintable(o.Status(r)));
+  }
+}
+
+// A Bank of Russia answer of several days: each metal's latest, or one day chosen in the window;
+// the value names its dates and the metals it leaves out.
+void TestOpisFiles::priceDateChosenInTheWindow() {
+  Opis o;
+  o.W()->AddText(QStringLiteral("КТ315Б 1000\nК10-17 100\n"));
+  auto* chooser = o.W()->findChild<QComboBox*>(QStringLiteral("PriceDate"));
+  QVERIFY(chooser);
+  QVERIFY(!chooser->isEnabled());
+  TempDir::Write("цены.xml",
+                 "<Metall>"
+                 "<Record Date=\"01.12.2026\" Code=\"1\"><Buy>5000,00</Buy></Record>"
+                 "<Record Date=\"03.12.2026\" Code=\"1\"><Buy>6000,00</Buy></Record>"
+                 "<Record Date=\"01.12.2026\" Code=\"2\"><Buy>60,50</Buy></Record>"
+                 "<Record Date=\"01.12.2026\" Code=\"4\"><Buy>2000</Buy></Record>"
+                 "</Metall>");
+  QVERIFY(o.W()->LoadPricesFrom(Here(QStringLiteral("цены.xml"))));
+  QVERIFY(chooser->isEnabled());
+  QCOMPARE(chooser->count(), 3);
+  QCOMPARE(chooser->itemText(1), QStringLiteral("03.12.2026"));
+  QCOMPARE(o.Total(0), QStringLiteral("Золото: 1500 мг = 1,5 г; 9000,00 ₽ (цена на 2026-12-03)"));
+  QVERIFY2(o.TotalsText().contains(QStringLiteral("цены Банка России разных дат: золото на 2026-12-03, серебро на 2026-12-01, "
+                                                  "палладий на 2026-12-01")),
+           qPrintable(o.TotalsText()));
+
+  chooser->setFocus();
+  QTest::keyClick(chooser, Qt::Key_Down);  // 03.12.2026: gold only
+  QCOMPARE(o.Total(0), QStringLiteral("Золото: 1500 мг = 1,5 г; 9000,00 ₽"));
+  QCOMPARE(o.Total(1), QStringLiteral("Серебро: 225 мг = 0,225 г; нет цены"));
+  QVERIFY2(o.TotalsText().contains(QStringLiteral("(к выплате 100 %, цены Банка России на 2026-12-03); без цены: серебро 0,225 г, "
+                                                  "палладий 0,05 г")),
+           qPrintable(o.TotalsText()));
+  QTest::keyClick(chooser, Qt::Key_Down);  // 01.12.2026: every metal
+  QCOMPARE(o.Total(0), QStringLiteral("Золото: 1500 мг = 1,5 г; 7500,00 ₽"));
+  QVERIFY2(o.TotalsText().contains(QStringLiteral("Стоимость всего: 7613,61 ₽ (к выплате 100 %, цены Банка России на 2026-12-01)")),
+           qPrintable(o.TotalsText()));
+  // The printed act says the same.
+  QVERIFY(o.W()->PrintPdfTo(Here(QStringLiteral("акт.pdf"))));
+  const PdfRead pdf = ReadPdf(QFile::encodeName(Here(QStringLiteral("акт.pdf"))).toStdString());
+  QVERIFY2(pdf.error.empty() && !pdf.pageText.empty(), pdf.error.c_str());
+  QVERIFY2(QString::fromStdString(pdf.pageText.back()).contains(QStringLiteral("2026-12-01")), pdf.pageText.back().c_str());
+
+  QTest::keyClick(chooser, Qt::Key_Home);  // back to each metal's latest
+  QVERIFY(o.TotalsText().contains(QStringLiteral("разных дат")));
 }
 
 void TestOpisFiles::unsavedChangesQuestion() {
@@ -291,15 +388,32 @@ void TestOpisFiles::closeAsksToo() {
 
 void TestOpisFiles::readFailureLeavesListIntact_data() {
   QTest::addColumn<QString>("path");
-  QTest::newRow("missing file") << QStringLiteral("нет-такого.txt");
-  QTest::newRow("a folder") << QStringLiteral("папка");
-  QTest::newRow("missing folder") << QStringLiteral("нет-папки/опись.txt");
+  QTest::addColumn<QString>("reason");
+  QTest::newRow("missing file") << QStringLiteral("нет-такого.txt") << QStringLiteral("файл не найден");
+  QTest::newRow("a folder") << QStringLiteral("папка") << QStringLiteral("это папка, а не файл");
+  QTest::newRow("missing folder") << QStringLiteral("нет-папки/опись.txt") << QStringLiteral("папка не найдена");
+  // Nothing waits on a FIFO, nothing reads a device without end.
+  QTest::newRow("a FIFO") << QStringLiteral("канал") << QStringLiteral("это канал (FIFO), а не обычный файл");
+  QTest::newRow("a device") << QStringLiteral("нули") << QStringLiteral("это устройство, а не обычный файл");
+  QTest::newRow("past the limit") << QStringLiteral("огромная.txt")
+                                  << QStringLiteral("файл больше 64 МиБ: такие не читаются");
+  QTest::newRow("a loop of links") << QStringLiteral("петля") << QStringLiteral("петля символических ссылок");
+  QTest::newRow("two names for one") << QStringLiteral("двойная.txt")
+                                     << QStringLiteral("есть два файла: «ДВОЙНАЯ.txt» и «Двойная.txt»");
 }
 
 void TestOpisFiles::readFailureLeavesListIntact() {
   QFETCH(QString, path);
+  QFETCH(QString, reason);
   Opis o;
   QDir().mkdir(QStringLiteral("папка"));
+  QCOMPARE(::mkfifo("канал", 0666), 0);
+  std::filesystem::create_symlink("/dev/zero", "нули");
+  std::filesystem::create_symlink("петля", "петля");
+  TempDir::Write("ДВОЙНАЯ.txt", "КТ315Б 1\n");
+  TempDir::Write("Двойная.txt", "К10-17 1\n");
+  TempDir::Write("огромная.txt", "КТ315Б 1\n");
+  QCOMPARE(::truncate("огромная.txt", 64 * 1024 * 1024 + 1), 0);  // sparse: the size counts, nothing is read
   o.W()->AddText(QStringLiteral("КТ315Б 10\nК10-17 4"));
   const QStringList before = o.RowTexts();
   auto box = Opis::Answer(QMessageBox::Ok);
@@ -307,6 +421,7 @@ void TestOpisFiles::readFailureLeavesListIntact() {
   QVERIFY(box->seen);
   QCOMPARE(box->icon, QMessageBox::Warning);
   QVERIFY2(box->text.contains(QDir::toNativeSeparators(Here(path))), qPrintable(box->text));
+  QVERIFY2(box->text.contains(reason), qPrintable(box->text));
   QCOMPARE(o.RowTexts(), before);
   QVERIFY(o.W()->isWindowModified());
   QVERIFY(o.W()->ListPath().isEmpty());

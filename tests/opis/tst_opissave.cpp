@@ -105,6 +105,12 @@ void TestOpisSave::unchangedListSavesAsItWasRead_data() {
       << QByteArray("# старая опись\nКТ315Б;3\n\nК10-17 много\n");
   QTest::newRow("no line end after the last line") << QByteArray("КТ315Б 1\n# конец") << QByteArray("КТ315Б 1\n# конец\n");
   QTest::newRow("byte order mark kept once") << kBom + "КТ315Б;1\n" << QByteArray("КТ315Б;1\n");
+  // A Ctrl-Z ends nothing: the lines after it are read, shown and saved.
+  QTest::newRow("Ctrl-Z") << QByteArray("КТ315Б 1\x1A\nК10-17 2\n\x1AД9Б 1\n") << QByteArray("КТ315Б 1\x1A\nК10-17 2\n\x1AД9Б 1\n");
+  QTest::newRow("UTF-16 with CR LF") << QByteArray("\xFF\xFE" "1\0;\0" "1\0\r\0\n\0#\0", 14) << QByteArray("1;1\n#\n");
+  QTest::newRow("Windows-1251 and UTF-8 lines")
+      << QByteArray::fromStdString(rtl::Utf8ToCp1251("КТ315Б;3\n")) + QByteArray("К10-17 много\n")
+      << QByteArray("КТ315Б;3\nК10-17 много\n");
 }
 
 void TestOpisSave::unchangedListSavesAsItWasRead() {

@@ -30,4 +30,15 @@ TEST(GroupCatalogue, TabsCaptionsAndPathsInOrder) {
   EXPECT_EQ(GroupOfTab(9), nullptr);
 }
 
+TEST(GroupCatalogue, GroupFromTextTakesATabOrACaption) {
+  EXPECT_EQ(GroupFromText("2"), 2);
+  EXPECT_EQ(GroupFromText(" 8 "), 8);
+  EXPECT_EQ(GroupFromText("9"), 0);
+  EXPECT_EQ(GroupFromText("0"), 0);
+  EXPECT_EQ(GroupFromText("Резисторы"_cp), 2);
+  EXPECT_EQ(GroupFromText("свч ИЗДЕЛИЯ"_cp), 4);
+  EXPECT_EQ(GroupFromText("резистор"_cp), 0);
+  EXPECT_EQ(GroupFromText(""), 0);
+}
+
 }  // namespace

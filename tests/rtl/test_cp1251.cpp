@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <iconv.h>
+#include <locale.h>
+#include <wctype.h>
+
 #include <string>
 
 #include "rtl/Cp1251.h"
@@ -43,6 +46,26 @@ TEST(Cp1251, EveryByteRoundTrips) {
   EXPECT_TRUE(lossless);
   EXPECT_EQ(rtl::Utf8ToCp1251(rtl::Cp1251ToUtf8(all), &lossless), all);
   EXPECT_TRUE(lossless);
+}
+
+// The C library's Unicode case mapping is the reference: a letter whose capital the code page can
+// write becomes that capital, every other byte stays.
+TEST(Cp1251, UpperCaseIsUnicodesWhereTheCodePageHasTheCapital) {
+  const locale_t utf8 = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(nullptr));
+  ASSERT_NE(utf8, locale_t(nullptr));
+  std::string all, expected;
+  for (int b = 0; b < 256; ++b) {
+    const auto capital =
+        static_cast<char32_t>(::towupper_l(rtl::Cp1251ToUnicode(static_cast<unsigned char>(b)), utf8));
+    const int inCodePage = rtl::UnicodeToCp1251(capital);
+    all += static_cast<char>(b);
+    expected += static_cast<char>(inCodePage < 0 ? b : inCodePage);
+  }
+  ::freelocale(utf8);
+  const std::string upper = rtl::UpperCp1251(all);
+  for (std::size_t b = 0; b < 256; ++b)
+    EXPECT_EQ(static_cast<unsigned char>(upper[b]), static_cast<unsigned char>(expected[b])) << "byte " << b;
+  EXPECT_EQ(rtl::UpperCp1251("ёлка, Qt 6 шт."_cp), "ЁЛКА, QT 6 ШТ."_cp);
 }
 
 TEST(Cp1251, CharactersOutsideTheCodePageAreReported) {

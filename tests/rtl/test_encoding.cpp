@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ReadLines.h"
 #include "TempDir.h"
 #include "rtl/Cp1251.h"
 #include "rtl/Encoding.h"
@@ -27,15 +28,9 @@ Read ReadAll(const std::string& bytes) {
   TempDir::Write("f.txt", bytes);
   rtl::TextFile f;
   rtl::AssignFile(f, "f.txt");
-  rtl::Reset(f);
   Read r;
-  std::string line;
-  do {
-    rtl::ReadLn(f, line);
-    r.lines.push_back(line);
-  } while (!rtl::Eof(f));
+  r.lines = ReadLines(f);
   r.encoding = rtl::DetectedEncoding(f);
-  rtl::CloseFile(f);
   return r;
 }
 
@@ -77,8 +72,20 @@ INSTANTIATE_TEST_SUITE_P(
         // Later lines that are not UTF-8 are taken as Windows-1251 as they stand.
         EncodingCase{"Utf8ThenInvalid", "Резистор\n" + "Резистор"_cp.operator std::string() + "\nок\n",
                      {"Резистор"_cp, "Резистор"_cp, "ок"_cp}, TextEncoding::Utf8},
-        // Valid UTF-8 without a Cyrillic letter does not decide for UTF-8; nor do later lines.
-        EncodingCase{"Utf8WithoutCyrillic", "5 \xC2\xB5" "F\nЖ\n", {"5 \xC2\xB5" "F", "Ж"}, TextEncoding::Cp1251},
+        // Valid UTF-8 without a Russian letter is Windows-1251 text too ("Вµ"): it decides nothing,
+        // and a later line decides for itself.
+        EncodingCase{"Utf8WithoutCyrillic", "5 \xC2\xB5" "F\nЖ\n", {"5 \xC2\xB5" "F", "Ж"_cp}, TextEncoding::Utf8},
+        EncodingCase{"Utf8WithoutCyrillicAlone", "5 \xC2\xB5" "F\n", {"5 \xC2\xB5" "F"}, TextEncoding::Undecided},
+        // One stray byte in the first line that is not ASCII: the text stays UTF-8, the byte
+        // becomes '?', and the lines after it read right.
+        EncodingCase{"StrayByteInTheFirstLine", "КТ315Б\xFF;1\nД9Б;2\n", {"КТ315Б?;1"_cp, "Д9Б;2"_cp}, TextEncoding::Utf8},
+        // Lines of both encodings, in either order: each reads right.
+        EncodingCase{"Cp1251ThenUtf8", "КТ315Б;1\n"_cp.operator std::string() + "Д9Б;2\nК10-17;3\n",
+                     {"КТ315Б;1"_cp, "Д9Б;2"_cp, "К10-17;3"_cp}, TextEncoding::Cp1251},
+        EncodingCase{"MixedLineByLine", "Ж\n" + "Резистор"_cp.operator std::string() + "\nКТ\n" + "ёмкость"_cp.operator std::string() + "\n",
+                     {"Ж"_cp, "Резистор"_cp, "КТ"_cp, "ёмкость"_cp}, TextEncoding::Utf8},
+        // Spaces the code page lacks become its no-break space, not '?'.
+        EncodingCase{"NarrowNoBreakSpace", "5\u202F868 Ж\n", {"5\u00A0868 Ж"_cp}, TextEncoding::Utf8},
         // Р (0xD0) followed by Ё (0xA8) is valid UTF-8 by itself; one more letter settles it.
         EncodingCase{"Cp1251LookingLikeUtf8Pair", "РЁВ\n"_cp.operator std::string(), {"РЁВ"_cp},
                      TextEncoding::Cp1251},
@@ -171,12 +178,20 @@ TEST(Reader, TextAfterCtrlZ) {
   EXPECT_TRUE(after("a\x1A\r\n" + std::string(100'000, '\n') + "x"));  // past the first block
 }
 
-TEST(DecodeToCp1251, KeepsLineEndsAndDecides) {
-  rtl::TextEncoding e{};
-  EXPECT_EQ(rtl::DecodeToCp1251(kBom + "Ж\r\nА\nБ\r", &e), "Ж\r\nА\nБ\r"_cp.operator std::string());
-  EXPECT_EQ(e, TextEncoding::Utf8);
-  EXPECT_EQ(rtl::DecodeToCp1251("Ж\n"_cp.operator std::string(), &e), "Ж\n"_cp.operator std::string());
-  EXPECT_EQ(e, TextEncoding::Cp1251);
+// The decoder counts the bytes of a UTF-8 line that start no sequence, so a reader can report it.
+TEST(LineDecoder, CountsStrayBytesOfTheLastLine) {
+  rtl::LineDecoder d;
+  const struct {
+    std::string line;
+    int stray;
+  } lines[] = {{"КТ\xFF\xFE" "315Б", 2}, {"ok", 0}, {"Д9Б", 0}, {"Резистор"_cp, 0}, {"Д\x80Б\xC0Г", 2}};
+  for (const auto& [text, stray] : lines) {
+    std::string line = text;
+    d.Decode(line);
+    EXPECT_EQ(d.StrayBytes(), stray) << text;
+  }
+  EXPECT_EQ(d.Encoding(), TextEncoding::Utf8);
+  EXPECT_EQ(d.DecidingLine(), 1);
 }
 
 TEST(IsValidUtf8, Table) {

@@ -8,9 +8,11 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <optional>
 #include <vector>
 
 #include "OpenFailures.h"
+#include "ReadLines.h"
 #include "ReadSeam.h"
 #include "TempDir.h"
 #include "rtl/Cp1251.h"
@@ -21,21 +23,13 @@ using namespace rtl::literals;
 
 namespace {
 
-// Reads every line the way the loader does: repeat ReadLn until Eof.
+// Reads every line of a file holding the bytes, the way the loader does.
 std::vector<std::string> ReadAll(const std::string& bytes) {
   TempDir dir;
   TempDir::Write("f.txt", bytes);
   rtl::TextFile f;
   rtl::AssignFile(f, "f.txt");
-  rtl::Reset(f);
-  std::vector<std::string> lines;
-  std::string line;
-  do {
-    rtl::ReadLn(f, line);
-    lines.push_back(line);
-  } while (!rtl::Eof(f));
-  rtl::CloseFile(f);
-  return lines;
+  return ReadLines(f);
 }
 
 struct LineCase {
@@ -74,6 +68,120 @@ TEST(TextFile, LongLinesAndLineEndsAcrossBufferBlocks) {
   EXPECT_EQ(ReadAll(head + "\r\nz"), (std::vector<std::string>{head, "z"}));
 }
 
+// Lists and price files: Ctrl-Z is a byte like any other, and UTF-16 with a byte order mark is
+// read as its text. A file read a few bytes at a time and the same bytes in memory give the same
+// lines, so that units and pairs cut across reads come out whole.
+std::string Utf16(std::u16string_view text, bool bigEndian) {
+  std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  for (const char16_t u : text) {
+    const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
+    out += bigEndian ? hi : lo;
+    out += bigEndian ? lo : hi;
+  }
+  return out;
+}
+
+constexpr rtl::ReadRules kListRules{false, true, 0, 0};
+
+struct RulesCase {
+  const char* name;
+  friend void PrintTo(const RulesCase& c, std::ostream* os) { *os << c.name; }
+  std::string bytes;
+  std::vector<std::string> lines;  // Windows-1251
+};
+
+class ListReadRules : public testing::TestWithParam<RulesCase> {};
+
+TEST_P(ListReadRules, FileInPiecesAndMemoryAlike) {
+  const RulesCase& c = GetParam();
+  rtl::TextFile memory;
+  memory.Rules = kListRules;
+  rtl::AssignText(memory, c.bytes);
+  EXPECT_EQ(ReadLines(memory), c.lines);
+  for (const std::size_t block : {std::size_t(1), std::size_t(3), std::size_t(1) << 20}) {
+    SCOPED_TRACE(block);
+    TempDir dir;
+    TempDir::Write("f.txt", c.bytes);
+    const ScopedRead pieces([block](int fd, void* buf, std::size_t count) { return ::read(fd, buf, std::min(count, block)); });
+    rtl::TextFile f;
+    f.Rules = kListRules;
+    rtl::AssignFile(f, "f.txt");
+    EXPECT_EQ(ReadLines(f), c.lines);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TextFile, ListReadRules,
+    testing::Values(
+        RulesCase{"CtrlZIsAByte", "a\x1A" "b\r\nc\x1A", {"a\x1A" "b", "c\x1A"}},
+        RulesCase{"CtrlZAlone", "\x1A\r\n\x1A", {"\x1A", "\x1A"}},
+        RulesCase{"Utf16LittleEndian", Utf16(u"КТ315Б;1\r\nД9Б 2\n", false), {"КТ315Б;1"_cp, "Д9Б 2"_cp}},
+        RulesCase{"Utf16BigEndian", Utf16(u"КТ315Б;1\rЁ", true), {"КТ315Б;1"_cp, "Ё"_cp}},
+        RulesCase{"Utf16NarrowNoBreakSpace", Utf16(u"золото;5\u202F868,09", false), {"золото;5\u00A0868,09"_cp}},
+        RulesCase{"Utf16PairOutsideTheCodePage", Utf16(u"Ж\U0001F600Ж", false), {"Ж?Ж"_cp}},
+        RulesCase{"Utf16LoneHalves", Utf16(u"a", false) + std::string("\x00\xD8" "b\x00" "\x00\xDC", 6), {"a?b?"}},
+        RulesCase{"Utf16OddLastByte", Utf16(u"ab", false) + "c", {"ab?"}},
+        RulesCase{"Utf16MarkOnly", Utf16(u"", true), {""}},
+        RulesCase{"Utf16CtrlZ", Utf16(u"a\u001Ab", false), {"a\x1A" "b"}},
+        RulesCase{"OneMarkByteIsNoMark", "\xFF" "a\n", {"\xFF" "a"}}),
+    [](const auto& row) { return row.param.name; });
+
+// Every file has its limit: past it the reader stops and says so, however the bytes come.
+TEST(TextFile, LimitsInBytesAndLines) {
+  TempDir dir;
+  TempDir::Write("f.txt", "1234567890\n");
+  const auto errorOf = [](rtl::TextFile& f) -> std::optional<rtl::EInOutError> {
+    try {
+      ReadLines(f);
+    } catch (const rtl::EInOutError& e) {
+      EXPECT_EQ(f.Handle, -1);
+      return e;
+    }
+    return std::nullopt;
+  };
+  rtl::TextFile f;
+  rtl::AssignFile(f, "f.txt");
+  f.Rules.ByteLimit = 11;
+  EXPECT_FALSE(errorOf(f));
+  f.Rules.ByteLimit = 10;
+  auto e = errorOf(f);
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->Errno, EFBIG);
+  EXPECT_EQ(e->Limit, 10u);
+  EXPECT_FALSE(e->LimitInLines);
+  EXPECT_EQ(e->Path, "f.txt");
+  {
+    // A file that grows as it is read (or standard input) is held to the limit all the same.
+    f.Rules.ByteLimit = 1000;
+    const ScopedRead endless([](int, void* buf, std::size_t count) {
+      std::memset(buf, 'x', count);
+      return static_cast<ssize_t>(count);
+    });
+    e = errorOf(f);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->Errno, EFBIG);
+    EXPECT_EQ(e->Line, 1u);
+  }
+  rtl::TextFile memory;
+  memory.Rules.ByteLimit = 10;
+  rtl::AssignText(memory, "1234567890\n");
+  e = errorOf(memory);
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->Errno, EFBIG);
+
+  TempDir::Write("f.txt", "a\nb\nc");
+  f.Rules = {};
+  f.Rules.LineLimit = 3;
+  EXPECT_FALSE(errorOf(f));
+  f.Rules.LineLimit = 2;
+  e = errorOf(f);
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->Errno, EFBIG);
+  EXPECT_TRUE(e->LimitInLines);
+  EXPECT_EQ(e->Limit, 2u);
+  EXPECT_EQ(e->Line, 3u);
+}
+
 class OpenErrors : public testing::TestWithParam<OpenFailureCase> {};
 
 TEST_P(OpenErrors, RaiseTheClassicCodeAndMessage) {
@@ -87,6 +195,13 @@ TEST_P(OpenErrors, RaiseTheClassicCodeAndMessage) {
   } catch (const rtl::EInOutError& e) {
     EXPECT_EQ(e.ErrorCode, GetParam().code);
     EXPECT_EQ(e.Message, GetParam().message);
+    // The cause as the system gave it, for a front end that words it itself.
+    EXPECT_EQ(e.Errno, GetParam().err) << std::strerror(e.Errno);
+    EXPECT_EQ(e.FileType, GetParam().fileType);
+    EXPECT_EQ(e.CaseTwins.size(), GetParam().twins);
+    if (!GetParam().path.empty()) {
+      EXPECT_EQ(e.Path.rfind("данные/", 0), 0u) << e.Path;
+    }
   }
   EXPECT_EQ(f.Handle, -1);
 }

@@ -5,19 +5,19 @@
 // to a terminal or to a device that takes nothing instead.
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "Spawn.h"
 
 struct ProcessResult {
   int status = -1;  // exit status; -1 when the child did not exit normally or did not start
@@ -87,22 +87,15 @@ inline ProcessResult RunProcess(const std::vector<std::string>& args, const std:
     return r;
   }
   const std::string outPath = output == Output::File ? out.string() : output == Output::Full ? "/dev/full" : terminal.path;
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 0, in.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY, 0600);
-  posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addchdir_np(&fa, cwd.c_str());
-  std::vector<char*> argv, envp;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-  envp.push_back(nullptr);
-  pid_t pid = 0;
-  const int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&fa);
-  if (rc != 0) {
-    r.err = std::string("cannot start ") + args[0] + ": " + std::strerror(rc);
+  SpawnSetup spawn;
+  spawn.Open(0, in.string(), O_RDONLY)
+      .Open(1, outPath, O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY)
+      .Open(2, err.string(), O_WRONLY | O_CREAT | O_TRUNC)
+      .WorkIn(cwd.string());
+  int error = 0;
+  const pid_t pid = spawn.Start(args, &env, &error);
+  if (pid < 0) {
+    r.err = std::string("cannot start ") + args[0] + ": " + std::strerror(error);
     return r;
   }
   int status = 0;
@@ -111,7 +104,7 @@ inline ProcessResult RunProcess(const std::vector<std::string>& args, const std:
     while (waitpid(pid, &status, WNOHANG) == 0) r.out += terminal.Take(50);
     r.out += terminal.Take(0);
   } else {
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+    status = Reap(pid);
   }
   if (WIFEXITED(status)) r.status = WEXITSTATUS(status);
   if (output == Output::File) r.out = ReadWholeFile(out);

@@ -5,6 +5,9 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 class TempDir {
  public:
@@ -29,6 +32,16 @@ class TempDir {
     if (name.has_parent_path()) std::filesystem::create_directories(name.parent_path());
     std::ofstream out(name, std::ios::binary);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+
+  // A Unix socket bound at the (short, relative) path and closed again: the node stays.
+  static void Socket(const std::string& name) {
+    const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    name.copy(a.sun_path, sizeof a.sun_path - 1);
+    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    ::close(s);
   }
 
  private:

@@ -131,14 +131,19 @@ TEST_F(ActOfATally, PricesDatesValueAndThePayableShare) {
   tally::PriceList prices;
   prices.PerGram[0] = tally::Decimal::Parse("7100.5");
   prices.PerGram[1] = tally::Decimal::Parse("80");
-  prices.Date = "2027-03-14";
+  prices.Dates[0] = "2027-03-14";
+  prices.Dates[1] = "2027-03-13";
   prices.FromBank = true;
   const tally::ActDocument act = tally::MakeAct(r, {}, "данные", {&prices, "metall.xml", *tally::Decimal::Parse("80")});
   EXPECT_TRUE(act.Priced);
   EXPECT_EQ(act.PriceSource, "Банк России, учётные цены (файл «metall.xml»)");
   // Gold 15 g × 7100,5 = 106507,50; 80 %: 85206,00. Silver 0,009 g × 80 = 0,72; 80 %: 0,576 → 0,58.
   EXPECT_EQ(act.Metals[0].PricePerGram.Shown, "7100,50");
+  // Each metal's own date, and the dates said as the command line says them.
   EXPECT_EQ(act.Metals[0].PriceDate, "2027-03-14");
+  EXPECT_EQ(act.Metals[1].PriceDate, "2027-03-13");
+  EXPECT_TRUE(act.DatesDiffer);
+  EXPECT_EQ(act.PriceDates, "цены Банка России разных дат: золото на 2027-03-14, серебро на 2027-03-13");
   EXPECT_EQ(act.Metals[0].Value.Shown, "106\u202F507,50");
   EXPECT_EQ(act.Metals[0].Payable.Plain, "85206.00");
   EXPECT_EQ(act.Metals[1].Payable.Plain, "0.58");
@@ -147,10 +152,19 @@ TEST_F(ActOfATally, PricesDatesValueAndThePayableShare) {
   EXPECT_EQ(act.PayablePercent.Shown, "80");
   // Palladium occurs and has no price: named, not priced at nothing.
   EXPECT_TRUE(act.Metals[3].PricePerGram.Empty());
-  EXPECT_EQ(act.Unpriced, "палладий");
+  EXPECT_EQ(act.Unpriced, "палладий 2,502 г");
+
+  prices.Dates[1] = "2027-03-14";
+  const tally::ActDocument oneDay = tally::MakeAct(r, {}, "данные", {&prices, "metall.xml"});
+  EXPECT_FALSE(oneDay.DatesDiffer);
+  EXPECT_EQ(oneDay.PriceDates, "цены Банка России на 2027-03-14");
 
   prices.FromBank = false;
-  EXPECT_EQ(tally::MakeAct(r, {}, "данные", {&prices, "цены.txt"}).PriceSource, "файл цен «цены.txt»");
+  prices.Dates = {};
+  const tally::ActDocument text = tally::MakeAct(r, {}, "данные", {&prices, "цены.txt"});
+  EXPECT_EQ(text.PriceSource, "файл цен «цены.txt»");
+  EXPECT_EQ(text.PriceDates, "");
+  EXPECT_EQ(text.Metals[0].PriceDate, "");
 }
 
 }  // namespace

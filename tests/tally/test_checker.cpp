@@ -4,13 +4,19 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "Fixture.h"
 #include "tally/Checker.h"
 
+namespace tally {
+void PrintTo(const Finding& f, std::ostream* os) { *os << f.File << ":" << f.Line << ": " << f.Code << ": " << f.Message; }
+}  // namespace tally
+
 namespace {
 
 using fixture::Row;
+using tally::Finding;
 
 struct CheckCase {
   const char* name;
@@ -63,29 +69,75 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"Units", H + Row(1, "", "A1", "0,5") + Row(2, "", "A2", "0,7") + Row(3, "", "A3", "650") +
                                Row(4, "", "A4", "0") + Row(5, "", "A5", "0,6"),
                   false, {{5, "units"}}},  // the median of 0.5 0.6 0.7 650 is 0.65
-        CheckCase{"JustBelowUnits", H + Row(1, "", "A1", "0,5") + Row(2, "", "A2", "649,9") + Row(3, "", "A3", "0,8"), false, {}},
+        CheckCase{"JustBelowUnits", H + Row(1, "", "A1", "0,5") + Row(2, "", "A2", "399,9") + Row(3, "", "A3", "0,8"), false, {}},
+        CheckCase{"AtTheFactor", H + Row(1, "", "A1", "0,5") + Row(2, "", "A2", "400") + Row(3, "", "A3", "0,8"), false, {{4, "units"}}},
+        // Grams typed into the milligram column: far below the rest.
+        CheckCase{"UnitsBelow", H + Row(1, "", "A1", "0,5") + Row(2, "", "A2", "0,7") + Row(3, "", "A3", "0,0006") +
+                                    Row(4, "", "A4", "0,6"),
+                  false, {{5, "units"}}},
+        CheckCase{"JustAboveUnitsBelow", H + Row(1, "", "A1", "0,5") + Row(2, "", "A2", "0,7") + Row(3, "", "A3", "0,0012") +
+                                             Row(4, "", "A4", "0,6"),
+                  false, {}},
+        CheckCase{"TwoFiguresFarApartSayNothing", H + Row(1, "", "A1", "0,5") + Row(2, "", "A2", "650"), false, {}},
+        CheckCase{"NoName", H + Row(1, "", "", "1") + Row(2, "", "  ", "1"), false, {{3, "no-name"}, {4, "no-name"}}},
+        CheckCase{"ControlInName", H + Row(1, "", "C2\t23", "1") + Row(2, "", "\tC2-24\t", "1"), false, {{3, "control"}}},
+        CheckCase{"ControlInFigure", H + Row(1, "", "A1", "0,\x01" "5"), false, {{3, "control"}, {3, "number"}}},
+        CheckCase{"NegativeAndTooLarge", H + Row(1, "", "A1", "-1", "2000000"), false, {{3, "negative"}, {3, "number"}}},
+        CheckCase{"BadBytes", H + Row(1, "", "Ж2-23\xFF", "1"), true, {{1, "utf8"}, {3, "bad-bytes"}}},
         CheckCase{"NoData", H, false, {{0, "no-data"}}},
         CheckCase{"AfterEof", H + Row(1, "", "A1", "1") + "\x1A" + Row(2, "", "A2", "1"), false, {{4, "after-eof"}}},
         CheckCase{"AfterEofMidLine", H + "|1||A1|1||||||x\x1A" "tail\r\n", false, {{3, "after-eof"}}},
         CheckCase{"CtrlZAtTheEndIsFine", H + Row(1, "", "A1", "1") + "\x1A", false, {}}));
 
-TEST(Checker, MissingAndUnreadableFiles) {
+// A group file that is not there, not a regular file, too large, or two names for one: one
+// finding for the file as a whole (line 0), naming what is wrong; nothing waits on a FIFO.
+struct FileCase {
+  const char* name;
+  friend void PrintTo(const FileCase& c, std::ostream* os) { *os << c.name; }
+  void (*prepare)(const std::string& file);  // the resistors' file, there with one data line
+  std::vector<Finding> expected;             // for the resistors' file; File relative to the folder
+};
+
+class GroupFiles : public testing::TestWithParam<FileCase> {};
+
+TEST_P(GroupFiles, OneFindingForTheFile) {
   TempDir dir;
   fixture::WriteAllGroups();
   for (int tab = 1; tab <= 8; ++tab) fixture::WriteGroup(tab, Row(1, "", "X1", "1"));
-  std::filesystem::remove(reference::GroupFilePath("данные", 4));
-  // A folder where the file should be cannot be read, by root either.
-  const std::string blocked = reference::GroupFilePath("данные", 6);
-  std::filesystem::remove(blocked);
-  std::filesystem::create_directory(blocked);
-  const auto findings = tally::Check("данные");
-  ASSERT_EQ(findings.size(), 2u);
-  EXPECT_EQ(findings[0].Code, "missing-file");
-  EXPECT_EQ(findings[0].File, "данные/СВЧ изделия.txt");
-  EXPECT_EQ(findings[0].Line, 0);
-  EXPECT_EQ(findings[1].Code, "unreadable");
-  EXPECT_EQ(findings[1].File, "данные/Интегральные микросхемы.txt");
+  GetParam().prepare(reference::GroupFilePath("данные", 2));
+  std::vector<Finding> got = tally::Check("данные");
+  for (Finding& f : got) EXPECT_EQ(f.File.rfind("данные/", 0), 0u) << f.File;
+  EXPECT_EQ(got, GetParam().expected);
 }
+
+void Replace(const std::string& file) { std::filesystem::remove(file); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Checker, GroupFiles,
+    testing::Values(
+        FileCase{"Missing", Replace, {{"данные/Резисторы.txt", 0, "missing-file", "нет файла группы «резисторы»"}}},
+        FileCase{"Folder", [](const std::string& f) { Replace(f); std::filesystem::create_directory(f); },
+                 {{"данные/Резисторы.txt", 0, "not-a-file", "это папка, а не файл"}}},
+        FileCase{"Fifo", [](const std::string& f) { Replace(f); ::mkfifo(f.c_str(), 0666); },
+                 {{"данные/Резисторы.txt", 0, "not-a-file", "это канал (FIFO), а не обычный файл"}}},
+        FileCase{"LinkToADevice", [](const std::string& f) { Replace(f); std::filesystem::create_symlink("/dev/zero", f); },
+                 {{"данные/Резисторы.txt", 0, "not-a-file", "это устройство, а не обычный файл"}}},
+        // A sparse file: its size counts, its bytes are never read.
+        FileCase{"PastTheSizeLimit", [](const std::string& f) { ::truncate(f.c_str(), 256 * 1024 * 1024 + 1); },
+                 {{"данные/Резисторы.txt", 0, "too-large", "файл больше 256 МиБ: такие не читаются"}}},
+        FileCase{"TwoNamesNeitherExact",
+                 [](const std::string& f) {
+                   std::filesystem::rename(f, "данные/резисторы.txt");
+                   TempDir::Write("данные/РЕЗИСТОРЫ.TXT", "|1||X1|1||||||\r\n");
+                 },
+                 {{"данные/Резисторы.txt", 0, "two-files",
+                   "такого файла нет, а есть два файла: «РЕЗИСТОРЫ.TXT» и «резисторы.txt» — имена различаются только "
+                   "регистром букв, и какой из них читать, неясно"}}},
+        FileCase{"ANameBesideTheExactOne", [](const std::string&) { TempDir::Write("данные/РЕЗИСТОРЫ.TXT", "|1||X1|2||||||\r\n"); },
+                 {{"данные/Резисторы.txt", 0, "two-files",
+                   "рядом есть файл, чьё имя отличается только регистром букв: «РЕЗИСТОРЫ.TXT»; читается «Резисторы.txt»"}}},
+        FileCase{"TheOneNameInAnotherCase", [](const std::string& f) { std::filesystem::rename(f, "данные/РЕЗИСТОРЫ.TXT"); }, {}}),
+    [](const auto& row) { return row.param.name; });
 
 TEST(Checker, MissingFolderIsEveryFileMissing) {
   TempDir dir;

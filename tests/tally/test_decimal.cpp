@@ -133,15 +133,21 @@ struct FigureCase {
   std::string text;
   Figure::Kind kind;
   const char* value;
+  tally::NumberProblem problem = tally::NumberProblem::None;
 };
 
 class Figures : public testing::TestWithParam<FigureCase> {};
 
+// A bad figure is never counted; it says why, and keeps its value where it is a number all the same.
 TEST_P(Figures, ParseAsTheDataFilesWriteThem) {
   const Figure f = tally::ParseFigure(GetParam().text);
   EXPECT_EQ(f.kind, GetParam().kind);
   EXPECT_EQ(f.value.ToString(), GetParam().value);
+  EXPECT_EQ(f.problem, GetParam().problem);
+  EXPECT_EQ(tally::FigureProblemText(f.problem).empty(), f.kind != Figure::Bad);
 }
+
+using P = tally::NumberProblem;
 
 INSTANTIATE_TEST_SUITE_P(
     Figure, Figures,
@@ -149,15 +155,18 @@ INSTANTIATE_TEST_SUITE_P(
                     FigureCase{"Comma", "0,2", Figure::Number, "0.2"},
                     FigureCase{"SpacesAround", "   1.25  ", Figure::Number, "1.25"},
                     FigureCase{"TabsAround", "\t3\t", Figure::Number, "3"},
-                    FigureCase{"Negative", " -0,5 ", Figure::Number, "-0.5"},
+                    FigureCase{"Negative", " -0,5 ", Figure::Bad, "-0.5", P::Negative},
+                    FigureCase{"NegativeZero", "-0", Figure::Number, "0"},
                     FigureCase{"NineDecimals", "0,000000001", Figure::Number, "0.000000001"},
-                    FigureCase{"TenDecimals", "0,0000000001", Figure::Bad, "0"},
+                    FigureCase{"TenDecimals", "0,0000000001", Figure::Bad, "0", P::TooManyDecimals},
                     FigureCase{"AtTheLimit", "1000000", Figure::Number, "1000000"},
-                    FigureCase{"AboveTheLimit", "1000000,000000001", Figure::Bad, "0"},
-                    FigureCase{"NegativeAboveTheLimit", "-1000001", Figure::Bad, "0"},
-                    FigureCase{"SpaceInside", "1 000", Figure::Bad, "0"},
-                    FigureCase{"Dash", "-", Figure::Bad, "0"}, FigureCase{"Text", "нет", Figure::Bad, "0"},
-                    FigureCase{"TwoSeparators", "1,2,3", Figure::Bad, "0"},
-                    FigureCase{"Unit", "0,5мг", Figure::Bad, "0"}));
+                    FigureCase{"AboveTheLimit", "1000000,000000001", Figure::Bad, "1000000.000000001", P::TooLarge},
+                    FigureCase{"NegativeAboveTheLimit", "-1000001", Figure::Bad, "-1000001", P::TooLarge},
+                    FigureCase{"PastThe128Bits", "1" + std::string(40, '0'), Figure::Bad, "0", P::TooLarge},
+                    FigureCase{"SpaceInside", "1 000", Figure::Bad, "0", P::NotANumber},
+                    FigureCase{"Dash", "-", Figure::Bad, "0", P::NotANumber},
+                    FigureCase{"Text", "нет", Figure::Bad, "0", P::NotANumber},
+                    FigureCase{"TwoSeparators", "1,2,3", Figure::Bad, "0", P::NotANumber},
+                    FigureCase{"Unit", "0,5мг", Figure::Bad, "0", P::NotANumber}));
 
 }  // namespace

@@ -51,23 +51,25 @@ TEST(Formats, CsvIsWindows1251WithCrLfAndDecimalComma) {
 }
 
 // A spreadsheet runs a cell that starts with = + - or @ as a formula: text from a list or a data
-// file must reach it as text, while the figures, negative ones included, stay numbers.
+// file must reach it as text, while the figures, negative ones included, stay numbers. (A negative
+// figure is never counted: find shows it, a tally leaves the line out.)
 TEST(Formats, CsvKeepsFormulaLikeTextAsText) {
   TempDir dir;
   fixture::WriteAllGroups();
-  fixture::WriteGroup(2, fixture::kHeading + Row(1, "=2+5+cmd", "@SUM(A1)", "-0,5"));
+  fixture::WriteGroup(2, fixture::kHeading + Row(1, "=2+5+cmd", "@SUM(A1)", "-0,5") + Row(2, "", "@SUM(A2)", "0,5", "-1"));
   const tally::Catalogue catalogue = tally::Catalogue::Load("данные");
   const auto hits = tally::Find(catalogue, "SUM"_cp);
-  ASSERT_EQ(hits.size(), 1u);
+  ASSERT_EQ(hits.size(), 2u);
   const std::string find = rtl::Cp1251ToUtf8(tally::FormatFind(tally::FindFormat::Csv, hits));
   EXPECT_NE(find.find(";'=2+5+cmd;'@SUM(A1);-0,5;"), std::string::npos) << find;
 
-  const auto result = tally::Tally(catalogue, tally::ParseListText("+HYPERLINK(1) 2\n@SUM(A1) 3\n").Lines);
+  const auto result = tally::Tally(catalogue, tally::ParseListText("+HYPERLINK(1) 2\n@SUM(A1) 3\n@SUM(A2) 3\n").Lines);
   const std::string csv = rtl::Cp1251ToUtf8(tally::FormatTallyCsv(result, {"данные", nullptr}, false));
   EXPECT_NE(csv.find("\r\n1;'+HYPERLINK(1) 2;2;"), std::string::npos) << csv;
-  EXPECT_NE(csv.find("\r\n2;'@SUM(A1) 3;3;учтена;"), std::string::npos) << csv;
-  EXPECT_NE(csv.find(";-0,5;"), std::string::npos) << csv;
-  EXPECT_NE(csv.find(";-1,5;"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("\r\n2;'@SUM(A1) 3;3;ошибка;резисторы;'@SUM(A1);'@SUM(A1);Резисторы.txt:3;"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("золото «-0,5» — отрицательное число"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("\r\n3;'@SUM(A2) 3;3;ошибка;резисторы;'@SUM(A2);'@SUM(A2);Резисторы.txt:4;"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("серебро «-1» — отрицательное число"), std::string::npos) << csv;
 }
 
 TEST(Formats, OneCLineInGramsWithAWarningForRuthenium) {
@@ -106,7 +108,7 @@ TEST(Formats, JsonDecimalsAreStringsWithAPoint) {
   const Result r = Make();
   tally::PriceList prices;
   prices.PerGram[0] = tally::Decimal::Parse("10000,5");
-  prices.Date = "2026-12-14";
+  prices.Dates[0] = "2026-12-14";
   const tally::Valuation value = tally::Value(r.result.TotalG, prices, tally::Decimal::FromInteger(90));
   const auto j = nlohmann::json::parse(tally::FormatTallyJson(r.result, {"/d/данные", &value}));
   EXPECT_EQ(j["data"], "/d/данные");
@@ -140,6 +142,13 @@ TEST(Formats, JsonDecimalsAreStringsWithAPoint) {
   EXPECT_TRUE(j["value_rub"]["silver"].is_null());
   EXPECT_EQ(j["value_total_rub"], "27.03");
   EXPECT_EQ(j["price_date"], "2026-12-14");
+  EXPECT_EQ(j["price_dates"]["gold"], "2026-12-14");
+  EXPECT_TRUE(j["price_dates"]["silver"].is_null());
+  // Silver and ruthenium are in the totals without a price: named, with their grams.
+  EXPECT_EQ(j["unpriced_g"]["silver"], "0.4");
+  EXPECT_EQ(j["unpriced_g"]["ruthenium"], "0.001");
+  EXPECT_TRUE(j["unpriced_g"]["gold"].is_null());
+  EXPECT_TRUE(j["unpriced_g"]["tantalum"].is_null());
 }
 
 TEST(Formats, TextTableAlignsCyrillicByCharacters) {

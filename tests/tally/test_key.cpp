@@ -50,15 +50,4 @@ TEST(Key, Values) {
   EXPECT_EQ(tally::Key("ёж"_cp), "EЖ"_cp);
 }
 
-TEST(Key, GroupFromText) {
-  EXPECT_EQ(tally::GroupFromText("2"), 2);
-  EXPECT_EQ(tally::GroupFromText(" 8 "), 8);
-  EXPECT_EQ(tally::GroupFromText("9"), 0);
-  EXPECT_EQ(tally::GroupFromText("0"), 0);
-  EXPECT_EQ(tally::GroupFromText("Резисторы"_cp), 2);
-  EXPECT_EQ(tally::GroupFromText("свч ИЗДЕЛИЯ"_cp), 4);
-  EXPECT_EQ(tally::GroupFromText("резистор"_cp), 0);
-  EXPECT_EQ(tally::GroupFromText(""), 0);
-}
-
 }  // namespace

@@ -55,14 +55,11 @@ TEST(Catalogue, ReadsEveryGroupWithTheWindowsRules) {
   EXPECT_EQ(lamp.Group, 5);
   EXPECT_EQ(lamp.Name(), "6Н2П"_cp);
   EXPECT_EQ(lamp.Note(), "ёмкость"_cp);
-  EXPECT_EQ(c.File(5).Encoding, rtl::TextEncoding::Utf8);
-  EXPECT_EQ(c.File(2).Encoding, rtl::TextEncoding::Cp1251);
 
   ASSERT_EQ(c.Warnings().size(), 1u);
   EXPECT_EQ(c.Warnings()[0].Group, 4);
   EXPECT_EQ(c.Warnings()[0].ErrorCode, 2);
   EXPECT_NE(c.Warnings()[0].Message.find("СВЧ изделия.txt"), std::string::npos);
-  EXPECT_FALSE(c.File(4).Read);
 }
 
 TEST(Catalogue, MissingFolderWarnsForEveryFile) {

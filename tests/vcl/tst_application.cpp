@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "ModalBox.h"
+#include "ScopedApplication.h"
 #include "TestText.h"
 #include "rtl/Cp1251.h"
 #include "rtl/SysUtils.h"
@@ -107,18 +108,21 @@ class tst_Application : public QObject {
   }
 
   // Start-up runs inside the catch point: a main form that fails to build shows the error box, and
-  // after OK the run ends at once with exit status 1. The next start-up that works is a clean run.
+  // after OK the run ends at once with exit status 1. A start-up that works ends with status 0.
   void failingStartUpShowsTheBoxAndEndsWithStatusOne() {
-    const auto seen = ExpectModalBox();
-    BrokenForm* form = nullptr;
-    Application->CreateForm(form);
-    QVERIFY(seen->seen);
-    QCOMPARE(seen->text, QString("Cannot open file \"start.jpg\""));  // ends in a quote: no full stop
-    QVERIFY(form == nullptr);
-    QVERIFY(Application->MainForm() == nullptr);
-    Application->Run();  // returns at once: no form to show
-    QCOMPARE(Application->ExitCode(), 1);
-
+    {
+      ScopedApplication run;
+      const auto seen = ExpectModalBox();
+      BrokenForm* form = nullptr;
+      Application->CreateForm(form);
+      QVERIFY(seen->seen);
+      QCOMPARE(seen->text, QString("Cannot open file \"start.jpg\""));  // ends in a quote: no full stop
+      QVERIFY(form == nullptr);
+      QVERIFY(Application->MainForm() == nullptr);
+      Application->Run();  // returns at once: no form to show
+      QCOMPARE(Application->ExitCode(), 1);
+    }
+    ScopedApplication run;
     TForm* good = nullptr;
     Application->CreateForm(good);
     QVERIFY(Application->MainForm() == good);

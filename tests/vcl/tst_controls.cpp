@@ -1,4 +1,5 @@
-// Layout by Align, the tool bar's packing, fonts, ShowHint inheritance, focus and painting.
+// Layout by Align, the tool bar's packing, fonts, ShowHint inheritance, focus and painting; what a
+// read-only property lets a program write.
 #include <QAccessible>
 #include <QFontInfo>
 #include <QLabel>
@@ -9,6 +10,7 @@
 #include "vcl/ExtCtrls.h"
 #include "vcl/Forms.h"
 #include "vcl/StdCtrls.h"
+#include "vcl/TabControl.h"
 
 using namespace rtl::literals;
 
@@ -23,6 +25,22 @@ T* Make(TForm* form, TWinControl* parent, const char* name) {
 QRect Bounds(const TControl* c) {
   return QRect(c->Left, c->Top, c->Width, c->Height);
 }
+
+// A read-only property is refused when the program is compiled, not when it runs: it takes no
+// assignment, and a property cannot be made without a setter.
+template <class P, class V>
+constexpr bool Assignable = std::is_assignable_v<P&, V>;
+static_assert(!Assignable<decltype(TShape::Brush), TBrush*> && !Assignable<decltype(TShape::Pen), TPen*>);
+static_assert(!Assignable<decltype(TControl::Font), TFont*> && !Assignable<decltype(TImage::Picture), TPicture*>);
+static_assert(!Assignable<decltype(TApplication::MainForm), TForm*> && !Assignable<decltype(TForm::Icon), TIcon*>);
+static_assert(!Assignable<decltype(TComponent::Owner), TComponent*> && !Assignable<decltype(TScreen::Width), int>);
+static_assert(!Assignable<decltype(TTabControl::Tabs), TTabStrings*> && !Assignable<decltype(TTabStrings::Count), int>);
+static_assert(Assignable<decltype(TShape::Shape), TShapeType> && Assignable<decltype(TControl::Left), int>);
+struct Holder {
+  int Get() const { return 0; }
+};
+static_assert(!std::is_constructible_v<Property<int>, Holder*, decltype(&Holder::Get), std::nullptr_t>);
+static_assert(std::is_constructible_v<ReadOnlyProperty<int>, Holder*, decltype(&Holder::Get)>);
 }  // namespace
 
 class tst_Controls : public QObject {

@@ -2,6 +2,7 @@
 #include <QScreen>
 #include <QtTest>
 
+#include "ScopedApplication.h"
 #include "vcl/Forms.h"
 
 class tst_Form : public QObject {
@@ -16,6 +17,7 @@ class tst_Form : public QObject {
   }
   void runEndsWhenTheMainFormCloses() {
     QFETCH(bool, byCloseBox);
+    ScopedApplication run;
     TForm* form = nullptr;
     Application->CreateForm(form);
     QPointer<QWidget> widget = form->Widget();

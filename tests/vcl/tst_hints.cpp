@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QtTest>
 
+#include "ManualClock.h"
 #include "rtl/Cp1251.h"
 #include "vcl/Buttons.h"
 #include "vcl/Forms.h"

@@ -3,6 +3,7 @@
 #include <QMessageBox>
 #include <QTest>
 #include <filesystem>
+#include <sys/stat.h>
 
 #include "Program.h"
 #include "ReadSeam.h"
@@ -14,6 +15,7 @@ using namespace rtl::literals;
 
 namespace {
 
+enum InPlace { Nothing, NoFolder, Fifo };
 
 // Capacitors as the data files write them: Latin twins, and one name with a Cyrillic К on purpose.
 const QStringList kCapacitors = {
@@ -215,20 +217,25 @@ class TestCommands : public QObject {
   }
 
   void missingFileShowsTheErrorBox_data() {
-    QTest::addColumn<bool>("removeFolder");
+    QTest::addColumn<int>("inPlace");  // what takes the file's place
     QTest::addColumn<bool>("bySearch");
     QTest::addColumn<QString>("text");
-    QTest::addRow("file, overview") << false << false << "File not found.";
-    QTest::addRow("folder, overview") << true << false << "Invalid filename.";
-    QTest::addRow("file, search") << false << true << "File not found.";
+    QTest::addRow("file, overview") << int(Nothing) << false << "File not found.";
+    QTest::addRow("folder, overview") << int(NoFolder) << false << "Invalid filename.";
+    QTest::addRow("file, search") << int(Nothing) << true << "File not found.";
+    // A FIFO would hold the window until something wrote to it: it is refused at once, as a file
+    // the program may not read.
+    QTest::addRow("FIFO, overview") << int(Fifo) << false << "File access denied.";
+    QTest::addRow("FIFO, search") << int(Fifo) << true << "File access denied.";
   }
   void missingFileShowsTheErrorBox() {
-    QFETCH(bool, removeFolder);
+    QFETCH(int, inPlace);
     QFETCH(bool, bySearch);
     QFETCH(QString, text);
     Opened p;
     Program::ClickOverview();
-    std::filesystem::remove_all(removeFolder ? "данные" : "данные/конденсаторы.txt");
+    std::filesystem::remove_all(inPlace == NoFolder ? "данные" : "данные/конденсаторы.txt");
+    if (inPlace == Fifo) QCOMPARE(::mkfifo("данные/конденсаторы.txt", 0666), 0);
     auto box = ExpectModalBox();
     if (bySearch)
       Program::TypeSearch("K50");
@@ -241,6 +248,7 @@ class TestCommands : public QObject {
     QCOMPARE(Program::Lamp(), clRed);
     QCOMPARE(Program::Label("Label1"), bySearch ? QString("Идёт поиск") : QString("Идёт обзор"));
     // The program goes on: the file is back, the next command reads it afresh.
+    std::filesystem::remove("данные/конденсаторы.txt");
     Program::WriteGroup("конденсаторы.txt", kCapacitors);
     Program::ClickOverview();
     QCOMPARE(Program::Label("Label2"), QString("4"));

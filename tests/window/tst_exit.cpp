@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Program.h"
+#include "ScopedApplication.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ struct ExitRun {
 ExitRun RunAndExit(QSize clientSize) {
   ExitRun run;
   HideRecorder recorder;
+  ScopedApplication program;
   Application->Initialize();
   Application->CreateForm(Form1);
   Form1->ClientWidth = clientSize.width();

@@ -6,11 +6,11 @@
 #include <QTableView>
 #include <QTest>
 
+#include "ManualClock.h"
 #include "Program.h"
 #include "TestText.h"
 #include "reference/GroupCatalogue.h"
 #include "rtl/Cp1251.h"
-#include "vcl/Clock.h"
 
 using namespace rtl::literals;
 using namespace reference;

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "Program.h"
+#include "ScopedApplication.h"
 #include "Onlooker.h"
 #include "rtl/Cp1251.h"
 
@@ -55,6 +56,7 @@ class TestDesktop : public QObject {
   void exitShowsTheEmptyWindowAtEveryStep() {
     Onlooker screen;
     QVERIFY(screen.Open());
+    ScopedApplication program;
     Application->Initialize();
     Application->CreateForm(Form1);
     struct Watch : QObject {

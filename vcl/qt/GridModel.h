@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "vcl/RowStore.h"
+#include "rtl/CellStore.h"
 
 namespace vcl::qt {
 
@@ -24,7 +24,7 @@ class GridModel final : public QAbstractTableModel {
   std::string_view cell(int col, int row) const { return store_.cell(col, row); }
   void setCell(int col, int row, std::string_view text);
   void setRowText(int row, std::string_view text, char separator);
-  const CellStore& store() const { return store_; }
+  const rtl::CellStore& store() const { return store_; }
 
   // Tells the views what changed since the last call: one insert or remove for the net row count
   // change, one dataChanged for the rows rewritten or recreated above the old count.
@@ -40,7 +40,7 @@ class GridModel final : public QAbstractTableModel {
  private:
   void markWritten(int row);
 
-  CellStore store_;
+  rtl::CellStore store_;
   int cols_ = 0;
   int shownRows_ = 0;  // model rows the views know of
   int shownCols_ = 0;

@@ -1,4 +1,4 @@
-// The grid's row store against a plain table: whatever order rows and cells are written in, every
+// The grid's cell store against a plain table: whatever order rows and cells are written in, every
 // cell reads back as written, and dead copies never outgrow the live rows by much.
 #include <gtest/gtest.h>
 
@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "vcl/RowStore.h"
+#include "rtl/ByteArena.h"
+#include "rtl/CellStore.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ class Model {
     ASSERT_LE(store.bufferSize(), std::max(2 * store.liveBytes(), store.liveBytes() + 4096));
   }
 
-  vcl::CellStore store;
+  rtl::CellStore store;
   Table table;
 
  private:
@@ -81,9 +82,9 @@ struct RandomCase {
   unsigned seed;
 };
 
-class RowStoreAgainstTable : public testing::TestWithParam<RandomCase> {};
+class CellStoreAgainstTable : public testing::TestWithParam<RandomCase> {};
 
-TEST_P(RowStoreAgainstTable, EveryCellReadsBackAsWritten) {
+TEST_P(CellStoreAgainstTable, EveryCellReadsBackAsWritten) {
   const int cols = GetParam().cols;
   Model m(GetParam().seed);
   m.SetRowCount(5, cols);
@@ -111,7 +112,7 @@ TEST_P(RowStoreAgainstTable, EveryCellReadsBackAsWritten) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    RowStore, RowStoreAgainstTable,
+    CellStore, CellStoreAgainstTable,
     testing::Values(RandomCase{"TenColumns", 10, 1u}, RandomCase{"TenColumnsOtherSeed", 10, 7u},
                     RandomCase{"MoreCellsThanAOneByteCount", 200, 3u}),
     [](const auto& row) { return std::string(row.param.name); });
@@ -123,10 +124,10 @@ struct TextRowCase {
   std::string last;                // the tenth
 };
 
-class RowStoreTextRows : public testing::TestWithParam<TextRowCase> {};
+class CellStoreTextRows : public testing::TestWithParam<TextRowCase> {};
 
-TEST_P(RowStoreTextRows, CellsAreThePiecesBetweenSeparators) {
-  vcl::CellStore store;
+TEST_P(CellStoreTextRows, CellsAreThePiecesBetweenSeparators) {
+  rtl::CellStore store;
   store.setRowCount(2);
   store.setRowText(1, GetParam().text, '|', 10);
   for (int c = 0; c < 4; ++c) EXPECT_EQ(store.cell(c, 1), GetParam().cells[static_cast<std::size_t>(c)]) << c;
@@ -136,7 +137,7 @@ TEST_P(RowStoreTextRows, CellsAreThePiecesBetweenSeparators) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    RowStore, RowStoreTextRows,
+    CellStore, CellStoreTextRows,
     testing::Values(
         TextRowCase{"Empty", "", {"", "", "", ""}, ""},
         TextRowCase{"NoSeparator", " 1 ", {" 1 ", "", "", ""}, ""},
@@ -152,12 +153,12 @@ struct ExpectedCell {
   const char* text;
 };
 
-void ExpectCells(const vcl::CellStore& store, std::initializer_list<ExpectedCell> cells) {
+void ExpectCells(const rtl::CellStore& store, std::initializer_list<ExpectedCell> cells) {
   for (const ExpectedCell& c : cells) EXPECT_EQ(store.cell(c.col, c.row), c.text) << "cell " << c.col << ", " << c.row;
 }
 
-TEST(RowStore, TextRowsOfAnotherShapeReadAsTheirOwn) {
-  vcl::CellStore store;
+TEST(CellStore, TextRowsOfAnotherShapeReadAsTheirOwn) {
+  rtl::CellStore store;
   store.setRowCount(4);
   store.setRowText(1, "a|b|c", '|', 10);
   store.setRowText(2, "d;e;f", ';', 10);
@@ -165,8 +166,8 @@ TEST(RowStore, TextRowsOfAnotherShapeReadAsTheirOwn) {
   ExpectCells(store, {{1, 1, "b"}, {1, 2, "e"}, {2, 2, "f"}, {1, 3, "h|i"}, {2, 3, ""}});
 }
 
-TEST(RowStore, CellWrittenIntoATextRowKeepsTheOthers) {
-  vcl::CellStore store;
+TEST(CellStore, CellWrittenIntoATextRowKeepsTheOthers) {
+  rtl::CellStore store;
   store.setRowCount(3);
   store.setRowText(1, "a|b|c", '|', 10);
   store.setRowText(2, "d|e", '|', 10);
@@ -177,8 +178,8 @@ TEST(RowStore, CellWrittenIntoATextRowKeepsTheOthers) {
 }
 
 // The second and third loads run on the blocks the first one left: nothing of it may show through.
-TEST(RowStore, TableEmptiedAndLoadedAgainHoldsTheNewRowsOnly) {
-  vcl::CellStore store;
+TEST(CellStore, TableEmptiedAndLoadedAgainHoldsTheNewRowsOnly) {
+  rtl::CellStore store;
   std::string line;
   for (int round = 0; round < 3; ++round) {
     store.setRowCount(1);
@@ -200,22 +201,22 @@ TEST(RowStore, TableEmptiedAndLoadedAgainHoldsTheNewRowsOnly) {
   EXPECT_LE(store.bufferSize(), store.liveBytes() + 4096);
 }
 
-TEST(RowStore, RowsFilledLeftToRightLeaveNoDeadCopies) {
-  vcl::CellStore store;
-  for (int r = 0; r < 20'000; ++r) {  // several 1 MiB blocks
+TEST(CellStore, RowsFilledLeftToRightLeaveNoDeadCopies) {
+  rtl::CellStore store;
+  for (int r = 0; r < 60'000; ++r) {  // about 10 MB: several blocks
     store.setRowCount(r + 1);
     for (int c = 0; c < 10; ++c) store.setCell(c, r, "row " + std::to_string(r) + " col " + std::to_string(c));
   }
   EXPECT_EQ(store.bufferSize(), store.liveBytes());
-  EXPECT_EQ(store.cell(9, 19'999), "row 19999 col 9");
+  EXPECT_EQ(store.cell(9, 59'999), "row 59999 col 9");
   EXPECT_EQ(store.cell(0, 0), "row 0 col 0");
 }
 
-TEST(RowStore, RowLongerThanABlockStaysWhole) {
-  vcl::CellStore store;
+TEST(CellStore, RowLongerThanABlockStaysWhole) {
+  rtl::CellStore store;
   store.setRowCount(3);
   store.setCell(0, 0, "first");
-  const std::string big(3 << 20, 'x');
+  const std::string big(rtl::ByteArena::BlockSize + (1 << 20), 'x');
   store.setCell(1, 1, big);
   store.setCell(2, 1, "after");
   store.setCell(0, 2, "last");
@@ -227,11 +228,11 @@ TEST(RowStore, RowLongerThanABlockStaysWhole) {
 
 // A row longer than a block gets one of its own; once it is dropped, the rows after it must not
 // be packed into that block past where an offset can reach.
-TEST(RowStore, RowsAfterADroppedLongRowReadBack) {
-  vcl::CellStore store;
+TEST(CellStore, RowsAfterADroppedLongRowReadBack) {
+  rtl::CellStore store;
   store.setRowCount(2);
   store.setCell(0, 0, "head");
-  store.setRowText(1, std::string(5 << 20, 'L'), '|', 10);
+  store.setRowText(1, std::string(rtl::ByteArena::BlockSize + (1 << 20), 'L'), '|', 10);
   store.setRowCount(1);
   const std::string text(100, 's');
   for (int r = 1; r <= 60'000; ++r) {  // 6 MB of short rows
@@ -242,8 +243,8 @@ TEST(RowStore, RowsAfterADroppedLongRowReadBack) {
   EXPECT_EQ(store.cell(0, 0), "head");
 }
 
-TEST(RowStore, OutsideTheWrittenCellsReadsEmpty) {
-  vcl::CellStore store;
+TEST(CellStore, OutsideTheWrittenCellsReadsEmpty) {
+  rtl::CellStore store;
   EXPECT_EQ(store.cell(0, 0), "");
   store.setRowCount(2);
   store.setCell(1, 0, "b");
@@ -256,8 +257,8 @@ TEST(RowStore, OutsideTheWrittenCellsReadsEmpty) {
   EXPECT_EQ(store.liveBytes(), 0u);
 }
 
-TEST(RowStore, CuttingAMillionRowsToTwoKeepsTheTwo) {
-  vcl::CellStore store;
+TEST(CellStore, CuttingAMillionRowsToTwoKeepsTheTwo) {
+  rtl::CellStore store;
   store.setRowCount(1'000'000);
   store.setCell(0, 0, "head");
   store.setCell(3, 1, "one");

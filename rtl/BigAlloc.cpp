@@ -1,23 +1,21 @@
-#include "tally/BigAlloc.h"
+#include "rtl/BigAlloc.h"
 
 #include <sys/mman.h>
 
 #include <cstdint>
 #include <cstdlib>
 
-namespace tally {
+namespace rtl {
 namespace {
 
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
-// Below this the heap serves: a huge page half used would cost more than it saves.
-constexpr std::size_t kBig = std::size_t(4) << 20;
 
 std::size_t Mapped(std::size_t bytes) { return (bytes + kHugePage - 1) / kHugePage * kHugePage; }
 
 }  // namespace
 
 void* AllocateBig(std::size_t bytes) {
-  if (bytes < kBig) {
+  if (bytes < BigAllocationSize) {  // a huge page half used would cost more than it saves
     if (void* p = std::malloc(bytes ? bytes : 1)) return p;
     throw std::bad_alloc();
   }
@@ -39,8 +37,8 @@ void* AllocateBig(std::size_t bytes) {
 
 void FreeBig(void* p, std::size_t bytes) noexcept {
   if (!p) return;
-  if (bytes < kBig) std::free(p);
+  if (bytes < BigAllocationSize) std::free(p);
   else ::munmap(p, Mapped(bytes));
 }
 
-}  // namespace tally
+}  // namespace rtl

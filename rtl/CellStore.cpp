@@ -1,15 +1,9 @@
-#include "vcl/RowStore.h"
-
-#include <sys/mman.h>
+#include "rtl/CellStore.h"
 
 #include <algorithm>
 #include <cassert>
-#include <cstdlib>
-#include <cstring>
-#include <new>
-#include <stdexcept>
 
-namespace vcl {
+namespace rtl {
 
 namespace {
 
@@ -20,11 +14,6 @@ void putVarint(std::string& out, std::uint64_t v) {
   }
   out += static_cast<char>(v);
 }
-
-// One huge page where the system gives them: a million rows then fault in 35 times, not 17,000.
-constexpr std::size_t kBlockSize = std::size_t(2) << 20;
-// The first block: a header row and a few results should not cost a huge page at start-up.
-constexpr std::size_t kFirstBlockSize = std::size_t(64) << 10;
 
 // The first byte of a row kept as one separated text; a row of cells starts with its count (> 0).
 constexpr char kTextRow = 0;
@@ -37,111 +26,6 @@ std::uint64_t getVarint(const char*& p) {
     if (b < 0x80) return v;
   }
 }
-
-}  // namespace
-
-void ByteArena::Free::operator()(char* p) const { std::free(p); }
-
-ByteArena::Block ByteArena::NewBlock(std::size_t capacity) {
-  Block block;
-  block.capacity = capacity;
-  if (capacity == kBlockSize) {
-    block.data.reset(static_cast<char*>(std::aligned_alloc(kBlockSize, kBlockSize)));
-#ifdef MADV_HUGEPAGE
-    if (block.data) ::madvise(block.data.get(), kBlockSize, MADV_HUGEPAGE);
-#endif
-  } else {
-    block.data.reset(static_cast<char*>(std::malloc(capacity)));
-  }
-  if (!block.data) throw std::bad_alloc();
-  return block;
-}
-
-ByteArena::Offset ByteArena::startNewBlock(std::size_t keep, std::size_t n, const char* from) {
-  if (blocks_.size() >= MaxBlocks) throw std::length_error("grid text beyond 4 GiB");
-  Block block;
-  if (keep + n <= kBlockSize && !spares_.empty()) {
-    block = std::move(spares_.back());
-    spares_.pop_back();
-  } else if (blocks_.empty() && keep + n <= kFirstBlockSize) {
-    block = NewBlock(kFirstBlockSize);
-  } else {
-    block = NewBlock(std::max(kBlockSize, keep + n));
-  }
-  if (keep > 0) {  // the run moves along; its old bytes leave the previous block
-    std::memcpy(block.data.get(), from, keep);
-    blocks_.back().used -= keep;
-  }
-  block.used = keep;
-  blocks_.push_back(std::move(block));
-  return Offset(blocks_.size() - 1) << PositionBits;
-}
-
-ByteArena::Offset ByteArena::reserve(std::size_t n) {
-  // A block of its own (capacity above the standard) is full and takes no other run.
-  if (!blocks_.empty() && blocks_.back().capacity <= kBlockSize && blocks_.back().used + n <= blocks_.back().capacity)
-    return (Offset(blocks_.size() - 1) << PositionBits) | Offset(blocks_.back().used);
-  return startNewBlock(0, n, nullptr);
-}
-
-ByteArena::Offset ByteArena::extend(Offset run, std::size_t n) {
-  const Block& last = blocks_.back();
-  if (last.used + n <= last.capacity) return run;
-  const char* const from = at(run);
-  return startNewBlock(static_cast<std::size_t>(last.data.get() + last.used - from), n, from);
-}
-
-void ByteArena::append(const char* p, std::size_t n) {
-  if (n == 0) return;
-  Block& b = blocks_.back();
-  std::memcpy(b.data.get() + b.used, p, n);
-  b.used += n;
-  size_ += n;
-}
-
-void ByteArena::appendFill(char c, std::size_t n) {
-  Block& b = blocks_.back();
-  std::memset(b.data.get() + b.used, c, n);
-  b.used += n;
-  size_ += n;
-}
-
-void ByteArena::truncate(Offset offset) {
-  const auto block = static_cast<std::size_t>(offset >> PositionBits);
-  if (block >= blocks_.size()) return;
-  const auto spare = [this](Block&& b) {
-    if (b.capacity != kBlockSize) return;  // the first block, or one that served one long row
-    b.used = 0;
-    spares_.push_back(std::move(b));
-  };
-  for (std::size_t i = block + 1; i < blocks_.size(); ++i) {
-    size_ -= blocks_[i].used;
-    spare(std::move(blocks_[i]));
-  }
-  blocks_.resize(block + 1);
-  const auto pos = static_cast<std::size_t>(offset & ((Offset(1) << PositionBits) - 1));
-  size_ -= blocks_[block].used - pos;
-  blocks_[block].used = pos;
-  if (pos == 0 && blocks_[block].capacity > kBlockSize) blocks_.pop_back();  // it took one run only
-  if (size_ == 0) {
-    for (Block& b : blocks_) spare(std::move(b));
-    blocks_.clear();
-  }
-}
-
-void ByteArena::keepSpares(ByteArena&& other) {
-  for (auto* list : {&other.blocks_, &other.spares_})
-    for (Block& b : *list)
-      if (b.capacity == kBlockSize) {
-        b.used = 0;
-        spares_.push_back(std::move(b));
-      }
-  other.blocks_.clear();
-  other.spares_.clear();
-  other.size_ = 0;
-}
-
-namespace {
 
 // Cell col of a row kept as one separated text.
 std::string_view Piece(std::string_view text, char separator, int cells, int col) {
@@ -342,4 +226,4 @@ void CellStore::compactIfWasteful() {
   buf_ = std::move(packed);
 }
 
-}  // namespace vcl
+}  // namespace rtl

@@ -1,3 +1,0 @@
-// Must not compile: the data code has no Qt.
-#include <QString>
-#include "reference/TableLoader.h"
