@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -41,6 +42,13 @@ struct Work {
                    "К155ЛА3;12\n"
                    "КТ3155 2\n");
     TempDir::Write(work / "цены.txt", "золото;7100,50\nсеребро;80\n");
+    // Gold quoted on two days, silver on the first alone, palladium never.
+    TempDir::Write(work / "metall.xml",
+                   "<Metall>"
+                   "<Record Date=\"01.12.2026\" Code=\"1\"><Buy>7000,00</Buy></Record>"
+                   "<Record Date=\"03.12.2026\" Code=\"1\"><Buy>7100,50</Buy></Record>"
+                   "<Record Date=\"01.12.2026\" Code=\"2\"><Buy>80,00</Buy></Record>"
+                   "</Metall>");
   }
   ProcessResult Run(const std::vector<std::string>& args, const std::string& exe = DRAGMET_CLI,
                     std::vector<std::string> env = {}) const {
@@ -116,6 +124,131 @@ TEST(CliDocuments, XlsxWithNumbersFormulasAndThePayableShare) {
   for (auto it = cells.begin(); it != cells.end(); ++it) payable = payable || it.value().value("number", "") == "194.27";
   EXPECT_TRUE(payable);
 }
+
+// Spaces, tabs and line ends as one space: a paragraph reads the same wherever the page wraps it.
+std::string Words(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    const bool blank = c == ' ' || c == '\n' || c == '\t' || c == '\f';
+    if (!blank) out += c;
+    else if (!out.empty() && out.back() != ' ') out += ' ';
+  }
+  return out;
+}
+
+// A spreadsheet read back as rows: each row's cells in column order, text or number, joined by
+// '|' ("золото|0.0342|7100.5|2026-12-03|242.84|194.27"), a formula by the result stored with it.
+std::string SheetRows(const nlohmann::json& sheet) {
+  std::map<int, std::map<std::string, std::string>> rows;
+  for (auto it = sheet["cells"].begin(); it != sheet["cells"].end(); ++it) {
+    const std::string& cell = it.key();
+    const std::size_t digits = cell.find_first_of("0123456789");
+    const std::string column = cell.substr(0, digits);
+    // "AA" after "Z": the name's length first.
+    rows[std::stoi(cell.substr(digits))][std::string(1, char('0' + column.size())) + column] =
+        it.value().contains("number") ? it.value()["number"].get<std::string>()
+        : it.value().contains("stored") ? it.value()["stored"].get<std::string>()  // a formula's result
+                                        : it.value().value("text", "");
+  }
+  std::string out;
+  for (const auto& [row, cells] : rows) {
+    std::string line;
+    for (const auto& [column, value] : cells) line += (line.empty() ? "" : "|") + value;
+    out += line + "\n";
+  }
+  return out;
+}
+
+// The prices a document rests on, from a Bank of Russia answer of several days: each metal's own
+// date, a day chosen with --date, the share payable, the metals without a price, as the act
+// (pdf) and the spreadsheet (xlsx) say them, and the status and messages that go with them.
+struct PricedCase {
+  const char* name;
+  friend void PrintTo(const PricedCase& c, std::ostream* os) { *os << c.name; }
+  std::vector<std::string> args;  // after the list, the prices and the format
+  std::string err;
+  std::vector<std::string> pdf, xlsx;  // what each holds
+  std::vector<std::string> neither;    // what neither holds
+};
+
+class CliPricedDocuments : public testing::TestWithParam<PricedCase> {};
+
+TEST_P(CliPricedDocuments, SayEachMetalsDateAndWhatHasNoPrice) {
+  const PricedCase& c = GetParam();
+  Work w;
+  for (const std::string format : {"pdf", "xlsx"}) {
+    std::vector<std::string> args{"tally", "акт.opis", "--prices", "metall.xml", "--format", format, "-o", "акт." + format};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const ProcessResult r = w.Run(args);
+    EXPECT_EQ(r.status, 1) << format;  // «КТ3155» is left out, and some metal has no price
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, c.err) << format;
+    std::string text;
+    if (format == "pdf") {
+      const PdfRead pdf = ReadPdf(w.Path("акт.pdf"));
+      ASSERT_TRUE(pdf.error.empty()) << pdf.error;
+      text = Words(Joined(pdf));
+    } else {
+      std::string error;
+      const auto sheet = nlohmann::json::parse(ReadXlsxJson(w.Path("акт.xlsx"), &error), nullptr, false);
+      ASSERT_FALSE(sheet.is_discarded()) << error;
+      text = SheetRows(sheet);
+    }
+    for (const std::string& part : format == "pdf" ? c.pdf : c.xlsx)
+      EXPECT_NE(text.find(part), std::string::npos) << format << ": " << part << "\n" << text;
+    for (const std::string& part : c.neither) EXPECT_EQ(text.find(part), std::string::npos) << format << ": " << part;
+    // Names as written beside the prices: the list's Cyrillic, the data file's look-alikes only in
+    // the spreadsheet's «По справочнику».
+    if (format == "pdf") {
+      EXPECT_NE(text.find("КТ315Б"), std::string::npos);
+      EXPECT_EQ(text.find("K155ЛA3"), std::string::npos);
+    } else {
+      EXPECT_NE(text.find("\n1|КТ315Б|1000|учтена|полупроводниковые приборы|KT315Б|"), std::string::npos);
+      EXPECT_NE(text.find("\n2|К155ЛА3|12|учтена|интегральные микросхемы|K155ЛA3|"), std::string::npos);
+    }
+  }
+}
+
+// Gold: 34,2 mg = 0,0342 g; silver 500 mg = 0,5 g; palladium 9 mg = 0,009 g.
+INSTANTIATE_TEST_SUITE_P(
+    Tally, CliPricedDocuments,
+    testing::Values(
+        PricedCase{"EachMetalsLatest", {},
+                   "dragmet-cli: предупреждение: итог включает примерные цифры: строки, помеченные в данных как «пример», "
+                   "отмечены в документе\n"
+                   "dragmet-cli: не учтено строк описи: 1 (перечислены в документе)\n"
+                   "dragmet-cli: предупреждение: цены Банка России разных дат: золото на 2026-12-03, серебро на 2026-12-01\n"
+                   "dragmet-cli: стоимость неполная: без цены: палладий 0,009 г\n",
+                   {"Золото 34,2 0,0342 7100,50 2026-12-03 242,84 242,84", "Серебро 500 0,5 80,00 2026-12-01 40,00 40,00",
+                    "Палладий 9 0,009 нет цены", "Всего 282,84 282,84",
+                    "Внимание: цены Банка России разных дат: золото на 2026-12-03, серебро на 2026-12-01 — у каждого "
+                    "металла своя дата.",
+                    "Без цены, в стоимость не вошли: палладий 0,009 г."},
+                   {"золото|0.0342|7100.5|2026-12-03|242.84|242.84", "серебро|0.5|80|2026-12-01|40|40", "Всего|282.84|282.84",
+                    "Даты цен различаются:|цены Банка России разных дат: золото на 2026-12-03, серебро на 2026-12-01",
+                    "Без цены:|палладий 0,009 г (в стоимость не вошли)"},
+                   {"Цены Банка России на", "Дата цен:|"}},
+        PricedCase{"OneDayWithAPayableShare", {"--date", "2026-12-01", "--payable", "80"},
+                   "dragmet-cli: предупреждение: итог включает примерные цифры: строки, помеченные в данных как «пример», "
+                   "отмечены в документе\n"
+                   "dragmet-cli: не учтено строк описи: 1 (перечислены в документе)\n"
+                   "dragmet-cli: стоимость неполная: без цены: палладий 0,009 г\n",
+                   // 0,0342 × 7000 = 239,40, 80 % of it 191,52; silver 40,00 and 32,00.
+                   {"Золото 34,2 0,0342 7000,00 2026-12-01 239,40 191,52", "Серебро 500 0,5 80,00 2026-12-01 40,00 32,00",
+                    "Всего 279,40 223,52", "Цены Банка России на 2026-12-01.", "к выплате — её доля 80 %"},
+                   {"золото|0.0342|7000|2026-12-01|239.4|191.52", "серебро|0.5|80|2026-12-01|40|32", "Всего|279.4|223.52",
+                    "Дата цен:|цены Банка России на 2026-12-01", "К выплате (80 %), руб."},
+                   {"разных дат", "2026-12-03", "7100"}},
+        PricedCase{"ADayOfGoldAlone", {"--date", "2026-12-03"},
+                   "dragmet-cli: предупреждение: итог включает примерные цифры: строки, помеченные в данных как «пример», "
+                   "отмечены в документе\n"
+                   "dragmet-cli: не учтено строк описи: 1 (перечислены в документе)\n"
+                   "dragmet-cli: стоимость неполная: без цены: серебро 0,5 г, палладий 0,009 г\n",
+                   {"Золото 34,2 0,0342 7100,50 2026-12-03 242,84 242,84", "Серебро 500 0,5 нет цены",
+                    "Цены Банка России на 2026-12-03.", "Без цены, в стоимость не вошли: серебро 0,5 г, палладий 0,009 г."},
+                   {"золото|0.0342|7100.5|2026-12-03|242.84|242.84", "Дата цен:|цены Банка России на 2026-12-03",
+                    "Без цены:|серебро 0,5 г, палладий 0,009 г (в стоимость не вошли)"},
+                   {"разных дат", "2026-12-01", "7000"}}));
 
 struct Refusal {
   const char* name;
