@@ -3,6 +3,7 @@
 // the CSV in either encoding; and the same documents from `dragmet-cli` for the same list.
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -108,6 +109,8 @@ class TestOpisAct : public QObject {
   void previewShowsTheActsPages();
   void sixtyLinesOnTwoSignedPages();
   void windowAndCommandLineMakeTheSameDocuments();
+  void documentsTakeTheDayChosen_data();
+  void documentsTakeTheDayChosen();
   void spreadsheetHoldsNumbersAndExactTotals();
   void spreadsheetWrittenInACommaLocale();
   void csvInEitherEncoding();
@@ -287,6 +290,81 @@ void TestOpisAct::windowAndCommandLineMakeTheSameDocuments() {
   QJsonObject fromWindow = Xlsx(Here(QStringLiteral("окно.xlsx"))), fromCli = Xlsx(Here(QStringLiteral("cli.xlsx")));
   QVERIFY(!fromWindow.isEmpty());
   QCOMPARE(fromCli, fromWindow);
+}
+
+// «Дата цен» decides the act and the spreadsheet as it decides the totals: each metal's latest
+// price with its own date (said plainly, as they differ), or one day of the answer, the metals
+// it has no price for named; dragmet-cli with the same --date makes the same documents.
+void TestOpisAct::documentsTakeTheDayChosen_data() {
+  QTest::addColumn<int>("downs");  // key presses in the chooser: 0 each metal's latest, then the days, latest first
+  QTest::addColumn<QStringList>("cli");
+  QTest::addColumn<QStringList>("has");
+  QTest::addColumn<QStringList>("hasNot");
+  // Gold 1502 mg = 1,502 g; silver 0,225 g; palladium 0,05 g.
+  QTest::newRow("each metal's latest")
+      << 0 << QStringList{}
+      << QStringList{QStringLiteral("Золото 1502 1,502 6000,00 2026-12-03 9012,00"),
+                     QStringLiteral("Серебро 225 0,225 60,50 2026-12-01 13,61"),
+                     QStringLiteral("Палладий 50 0,05 2000,00 2026-12-01 100,00"), QStringLiteral("Всего 9125,61"),
+                     QStringLiteral("Внимание: цены Банка России разных дат: золото на 2026-12-03, серебро на 2026-12-01, "
+                                    "палладий на 2026-12-01 — у каждого металла своя дата.")}
+      << QStringList{QStringLiteral("Без цены")};
+  QTest::newRow("the day of gold alone")
+      << 1 << QStringList{QStringLiteral("--date"), QStringLiteral("2026-12-03")}
+      << QStringList{QStringLiteral("Золото 1502 1,502 6000,00 2026-12-03 9012,00"), QStringLiteral("Серебро 225 0,225 нет цены"),
+                     QStringLiteral("Цены Банка России на 2026-12-03."),
+                     QStringLiteral("Без цены, в стоимость не вошли: серебро 0,225 г, палладий 0,05 г.")}
+      << QStringList{QStringLiteral("разных дат"), QStringLiteral("2026-12-01")};
+  QTest::newRow("a day of every metal")
+      << 2 << QStringList{QStringLiteral("--date"), QStringLiteral("2026-12-01")}
+      << QStringList{QStringLiteral("Золото 1502 1,502 5000,00 2026-12-01 7510,00"), QStringLiteral("Всего 7623,61"),
+                     QStringLiteral("Цены Банка России на 2026-12-01.")}
+      << QStringList{QStringLiteral("разных дат"), QStringLiteral("Без цены"), QStringLiteral("2026-12-03")};
+}
+
+void TestOpisAct::documentsTakeTheDayChosen() {
+  QFETCH(int, downs);
+  QFETCH(QStringList, cli);
+  QFETCH(QStringList, has);
+  QFETCH(QStringList, hasNot);
+  Opis o;
+  o.W()->AddText(QStringLiteral("КТ315Б 1000\nК10-17 100\nК155ЛА3 4\n"));
+  TempDir::Write("цены.xml",
+                 "<Metall>"
+                 "<Record Date=\"01.12.2026\" Code=\"1\"><Buy>5000,00</Buy></Record>"
+                 "<Record Date=\"03.12.2026\" Code=\"1\"><Buy>6000,00</Buy></Record>"
+                 "<Record Date=\"01.12.2026\" Code=\"2\"><Buy>60,50</Buy></Record>"
+                 "<Record Date=\"01.12.2026\" Code=\"4\"><Buy>2000</Buy></Record>"
+                 "</Metall>");
+  QVERIFY(o.W()->LoadPricesFrom(Here(QStringLiteral("цены.xml"))));
+  auto* chooser = o.W()->findChild<QComboBox*>(QStringLiteral("PriceDate"));
+  QVERIFY(chooser && chooser->isEnabled());
+  chooser->setFocus();
+  for (int i = 0; i < downs; ++i) QTest::keyClick(chooser, Qt::Key_Down);
+  QCOMPARE(chooser->currentIndex(), downs);
+  QVERIFY(o.W()->SaveListAs(Here(QStringLiteral("опись.opis"))));
+  QVERIFY(o.W()->PrintPdfTo(Here(QStringLiteral("окно.pdf"))));
+  QVERIFY(o.W()->ExportXlsxTo(Here(QStringLiteral("окно.xlsx"))));
+
+  const QString all = Pages(Here(QStringLiteral("окно.pdf"))).join(QLatin1Char(' ')).simplified();
+  for (const QString& part : has) QVERIFY2(all.contains(part), qPrintable(part + QStringLiteral("\n") + all));
+  for (const QString& part : hasNot) QVERIFY2(!all.contains(part), qPrintable(part));
+  // The name as written beside the prices, not the data file's Latin look-alikes.
+  QVERIFY(all.contains(QStringLiteral("К155ЛА3 (пример)")));
+  QVERIFY(!all.contains(QStringLiteral("K155ЛA3")));
+
+  std::vector<std::string> args = {"--data", "данные", "tally", "опись.opis", "--prices", "цены.xml"};
+  for (const QString& a : cli) args.push_back(Native(a));
+  std::vector<std::string> pdfArgs = args, xlsxArgs = args;
+  for (const char* a : {"--format", "pdf", "-o", "cli.pdf"}) pdfArgs.push_back(a);
+  for (const char* a : {"--format", "xlsx", "-o", "cli.xlsx"}) xlsxArgs.push_back(a);
+  const ProcessResult pdf = Cli(pdfArgs);
+  QCOMPARE(pdf.status, downs == 1 ? 1 : 0);  // exit 1 only for the metals without a price
+  QCOMPARE(Cli(xlsxArgs).status, pdf.status);
+  QCOMPARE(Pages(Here(QStringLiteral("cli.pdf"))), Pages(Here(QStringLiteral("окно.pdf"))));
+  const QJsonObject fromWindow = Xlsx(Here(QStringLiteral("окно.xlsx")));
+  QVERIFY(!fromWindow.isEmpty());
+  QCOMPARE(Xlsx(Here(QStringLiteral("cli.xlsx"))), fromWindow);
 }
 
 void TestOpisAct::spreadsheetHoldsNumbersAndExactTotals() {

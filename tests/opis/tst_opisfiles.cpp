@@ -25,9 +25,9 @@
 
 #include <filesystem>
 
+#include "Documents.h"
 #include "Opis.h"
 #include "opis/ListModel.h"
-#include "Documents.h"
 #include "rtl/Cp1251.h"
 #include "tally/ListParse.h"
 #include "tally/Tally.h"
@@ -331,11 +331,7 @@ void TestOpisFiles::priceDateChosenInTheWindow() {
   QCOMPARE(o.Total(0), QStringLiteral("Золото: 1500 мг = 1,5 г; 7500,00 ₽"));
   QVERIFY2(o.TotalsText().contains(QStringLiteral("Стоимость всего: 7613,61 ₽ (к выплате 100 %, цены Банка России на 2026-12-01)")),
            qPrintable(o.TotalsText()));
-  // The printed act says the same.
-  QVERIFY(o.W()->PrintPdfTo(Here(QStringLiteral("акт.pdf"))));
-  const PdfRead pdf = ReadPdf(QFile::encodeName(Here(QStringLiteral("акт.pdf"))).toStdString());
-  QVERIFY2(pdf.error.empty() && !pdf.pageText.empty(), pdf.error.c_str());
-  QVERIFY2(QString::fromStdString(pdf.pageText.back()).contains(QStringLiteral("2026-12-01")), pdf.pageText.back().c_str());
+  // The act and the spreadsheet take the day chosen too: tst_opisact.
 
   QTest::keyClick(chooser, Qt::Key_Home);  // back to each metal's latest
   QVERIFY(o.TotalsText().contains(QStringLiteral("разных дат")));
