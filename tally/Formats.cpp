@@ -189,9 +189,9 @@ std::string ValueNote(const Valuation& v) {
 Cells CsvTable(const TallyResult& r, const TallyOutputContext& context) {
   Cells cells;
   cells.Reserve(r.Lines.size() + 5, 180, 23);
-  for (const char* head : {"Строка", "Исходный текст", "Количество", "Статус", "Группа", "Наименование", "По справочнику",
-                           "Источник", "Пример"})
-    cells.Add(head);
+  static constexpr const char* kLineHeads[] = {"Строка", "Исходный текст", "Количество", "Статус", "Группа",
+                                               "Наименование", "По справочнику", "Источник", "Пример"};
+  for (const char* head : kLineHeads) cells.Add(head);
   for (const Metal m : AllMetals) cells.Add(Capitalised(Info(m).Russian) + ", мг/шт.");
   for (const Metal m : AllMetals) cells.Add(Capitalised(Info(m).Russian) + ", мг всего");
   cells.Add("Пояснение");
@@ -213,9 +213,17 @@ Cells CsvTable(const TallyResult& r, const TallyOutputContext& context) {
     cells.Add(matched ? "" : LeftOutReason(l));
     cells.EndRow();
   }
-  const auto totals = [&](const char* caption, const PerMetal<Decimal>& v) {
-    for (const char* cell : {"", caption, "", "", "", "", "", "", r.IncludesExamples ? "включая примеры" : ""}) cells.Add(cell);
+  // A row below the lines: its caption under «Исходный текст», a note under «Пример», the per-piece
+  // columns empty; then a figure under each metal's total, from the one count of the columns above.
+  const auto lead = [&](const char* caption, const char* note) {
+    cells.Add("");
+    cells.Add(caption);
+    for (std::size_t i = 2; i + 1 < std::size(kLineHeads); ++i) cells.Add("");
+    cells.Add(note);
     for (std::size_t i = 0; i < MetalCount; ++i) cells.Add("");
+  };
+  const auto totals = [&](const char* caption, const PerMetal<Decimal>& v) {
+    lead(caption, r.IncludesExamples ? "включая примеры" : "");
     for (const Metal m : AllMetals) cells.Add(v[Index(m)].ToString(','));
     cells.Add("");
     cells.EndRow();
@@ -223,14 +231,12 @@ Cells CsvTable(const TallyResult& r, const TallyOutputContext& context) {
   totals("Итого, мг", r.TotalMg);
   totals("Итого, г", r.TotalG);
   if (const Valuation* v = context.Value) {
-    for (const char* cell : {"", "Стоимость, руб.", "", "", "", "", "", "", ""}) cells.Add(cell);
-    for (std::size_t i = 0; i < MetalCount; ++i) cells.Add("");
+    lead("Стоимость, руб.", "");
     for (const Metal m : AllMetals) cells.Add(v->Rub[Index(m)] ? Money(*v->Rub[Index(m)], ',') : "");
     cells.Add(ValueNote(*v));
     cells.EndRow();
     if (!PriceDatesText(*v).empty()) {
-      for (const char* cell : {"", "Цена на дату", "", "", "", "", "", ""}) cells.Add(cell);
-      for (std::size_t i = 0; i < MetalCount; ++i) cells.Add("");
+      lead("Цена на дату", "");
       for (const Metal m : AllMetals) cells.Add(v->Rub[Index(m)] ? v->Dates[Index(m)] : "");
       cells.Add("");
       cells.EndRow();

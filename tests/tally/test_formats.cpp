@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+
+#include <algorithm>
 #include <sstream>
 #include <string>
 
@@ -70,6 +72,44 @@ TEST(Formats, CsvKeepsFormulaLikeTextAsText) {
   EXPECT_NE(csv.find("золото «-0,5» — отрицательное число"), std::string::npos) << csv;
   EXPECT_NE(csv.find("\r\n3;'@SUM(A2) 3;3;ошибка;резисторы;'@SUM(A2);'@SUM(A2);Резисторы.txt:4;"), std::string::npos) << csv;
   EXPECT_NE(csv.find("серебро «-1» — отрицательное число"), std::string::npos) << csv;
+}
+
+// The rows under the lines keep the columns of the heading: each metal's value and the date of its
+// price stand under that metal, whatever columns the lines have.
+TEST(Formats, CsvValueAndDatesUnderTheirMetals) {
+  TempDir dir;
+  const Result r = Make();
+  tally::PriceList prices;
+  prices.PerGram[0] = tally::Decimal::Parse("10000");
+  prices.Dates[0] = "2026-12-14";
+  prices.PerGram[1] = tally::Decimal::Parse("80");
+  prices.Dates[1] = "2026-12-12";
+  const tally::Valuation value = tally::Value(r.result.TotalG, prices, tally::Decimal::FromInteger(100));
+  ASSERT_TRUE(value.DatesDiffer);
+  std::istringstream csv(rtl::Cp1251ToUtf8(tally::FormatTallyCsv(r.result, {"данные", &value}, false)));
+  std::vector<std::vector<std::string>> rows;
+  for (std::string line; std::getline(csv, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::vector<std::string>& cells = rows.emplace_back();
+    std::istringstream fields(line);
+    for (std::string cell; std::getline(fields, cell, ';');) cells.push_back(cell);
+  }
+  const auto column = [&](const std::string& head) {
+    return std::size_t(std::find(rows[0].begin(), rows[0].end(), head) - rows[0].begin());
+  };
+  const auto row = [&](const std::string& caption) -> const std::vector<std::string>& {
+    for (const auto& cells : rows)
+      if (cells.size() > 1 && cells[1] == caption) return cells;
+    return rows[0];
+  };
+  const std::size_t gold = column("Золото, мг всего"), silver = column("Серебро, мг всего");
+  ASSERT_LT(silver, rows[0].size());
+  // Gold 2 × 1,5 + 3 × 0,001 mg = 0,003003 g × 10000 = 30,03; silver 2 × 200 mg = 0,4 g × 80 = 32,00.
+  EXPECT_EQ(row("Итого, г").at(gold), "0,003003");
+  EXPECT_EQ(row("Стоимость, руб.").at(gold), "30,03");
+  EXPECT_EQ(row("Стоимость, руб.").at(silver), "32,00");
+  EXPECT_EQ(row("Цена на дату").at(gold), "2026-12-14");
+  EXPECT_EQ(row("Цена на дату").at(silver), "2026-12-12");
 }
 
 TEST(Formats, OneCLineInGramsWithAWarningForRuthenium) {
