@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "ActPdf.h"
@@ -26,6 +27,8 @@ extern "C" __attribute__((visibility("default"))) int dragmet_write_document(con
     const QString failure = opis::WriteActPdf(*act, QFile::decodeName(path));
     if (failure.isEmpty()) return 0;
     *error = failure.toStdString();
+  } catch (const std::bad_alloc&) {
+    *error = "PDF не создан: не хватило памяти";
   } catch (const std::exception& e) {
     *error = std::string("PDF не создан: ") + e.what();
   }
