@@ -85,7 +85,8 @@ void MakeStatusBar(QWidget* bar, const QString& separator) {
 void MakeReadOnlyText(QWidget* box) {
   Install();
   box->setProperty(kLabelsText, true);
-  box->setFocusPolicy(Qt::TabFocus);
+  // Reachable by Tab; a box that takes a click's focus as well keeps it.
+  box->setFocusPolicy(Qt::FocusPolicy(box->focusPolicy() | Qt::TabFocus));
   Renew(box);
 }
 

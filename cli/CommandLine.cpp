@@ -43,8 +43,8 @@ int ParseCommandLine(int argc, char** argv, Request* request) {
                                       "цена каждого металла)")
       ->option_text("YYYY-MM-DD");
   options.Choice(tally->add_option("--format", r.format, "формат вывода (по умолчанию text)"),
-                 {"text", "json", "csv", "csv-utf8", "1c", "gost"})
-      ->option_text("text|json|csv|csv-utf8|1c|gost");
+                 {"text", "json", "csv", "csv-utf8", "1c", "gost", "pdf", "xlsx"})
+      ->option_text("text|json|csv|csv-utf8|1c|gost|pdf|xlsx");
   tally->add_option("-o,--output", r.output, "записать результат в файл (атомарно), а не на stdout")
       ->option_text("FILE");
   tally->footer(
@@ -52,6 +52,7 @@ int ParseCommandLine(int argc, char** argv, Request* request) {
       "(КТ315Б;120, К10-17 5 шт); третье поле через «;» — группа; # — комментарий.\n"
       "Файлы описи окна dragmet-opis — с расширением .opis; годится любой текстовый файл.\n"
       "text, json, 1c и csv-utf8 — в UTF-8; csv и gost — в Windows-1251 (на терминал — в UTF-8).\n"
+      "pdf и xlsx — акт (реквизиты из строк «#акт поле: значение» описи), только с -o ФАЙЛ.\n"
       "Опись и файл цен — только обычные файлы (опись — и стандартный ввод) не больше\n"
       "64 МиБ (опись — и 1000000 строк); файл группы — не больше 256 МиБ и 5000000 строк.\n"
       "Кодировка — UTF-8, Windows-1251 или UTF-16 с меткой; у стоимости названа дата цены\n"

@@ -14,12 +14,14 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/Documents.h"
 #include "reference/DataFolder.h"
 #include "reference/GroupCatalogue.h"
 #include "rtl/Cp1251.h"
 #include "rtl/Encoding.h"
 #include "rtl/SysUtils.h"
 #include "rtl/TextFile.h"
+#include "tally/Act.h"
 #include "tally/AtomicWrite.h"
 #include "tally/Catalogue.h"
 #include "tally/Checker.h"
@@ -148,7 +150,11 @@ int Find(const Request& r) {
 }
 
 int Tally(const Request& r) {
-  const auto format = Known(tally::ParseTallyFormat(r.format), r.format);
+  // A PDF or a spreadsheet is the act: written only into a file, by its module.
+  const bool document = r.format == "pdf" || r.format == "xlsx";
+  const auto format = document ? tally::TallyFormat::Text : Known(tally::ParseTallyFormat(r.format), r.format);
+  if (document && (r.output.empty() || r.output == "-"))
+    throw Failure{"--format " + r.format + ": документ пишется только в файл: укажите -o ФАЙЛ." + r.format};
   const auto percent = tally::ParsePercent(r.payable);
   if (!percent) throw Failure{"--payable: " + Quoted(r.payable) + " — не число от 0 до 100"};
   if (!r.date.empty() && !tally::IsIsoDate(r.date)) throw Failure{"--date: " + Quoted(r.date) + " — не дата вида ГГГГ-ММ-ДД"};
@@ -211,26 +217,40 @@ int Tally(const Request& r) {
     throw Failure{"стоимость не вычислить: число слишком велико (цены из файла цен " + Quoted(r.prices) + ")"};
   }
 
-  tally::TallyOutputContext context;
-  context.DataFolder = folder;
-  context.Value = value ? &*value : nullptr;
-  std::vector<std::string> warnings;
-  const std::string text = tally::FormatTally(format, result, context, &warnings);
-  for (const auto& w : warnings) Warn(w);
-  if (result.IncludesExamples)
-    Warn("итог включает примерные цифры: строки, помеченные в данных как «пример», отмечены в выводе");
-
-  if (output) {
-    output->Write(format == tally::TallyFormat::Text ? tally::VisibleText(text, true) : text);
+  if (document) {
+    const std::string priceFile = r.prices.substr(r.prices.rfind('/') + 1);
+    const tally::ActDocument act = tally::MakeAct(result, tally::ReadActFields(list.Lines), folder,
+                                                  {prices ? &*prices : nullptr, priceFile, *percent});
+    try {
+      WriteDocument("dragmet-" + r.format + ".so", act, output->TempPath());
+    } catch (const std::runtime_error& e) {
+      throw Failure{"файл " + Quoted(r.output) + " не записан: " + e.what()};
+    }
     output->Commit();
-  } else if (format == tally::TallyFormat::Csv || format == tally::TallyFormat::Gost) {
-    WriteCp1251Stdout(text, r.format, "-o файл.csv");
   } else {
-    WriteStdout(text, r.format);
+    tally::TallyOutputContext context;
+    context.DataFolder = folder;
+    context.Value = value ? &*value : nullptr;
+    std::vector<std::string> warnings;
+    const std::string text = tally::FormatTally(format, result, context, &warnings);
+    for (const auto& w : warnings) Warn(w);
+    if (output) {
+      output->Write(format == tally::TallyFormat::Text ? tally::VisibleText(text, true) : text);
+      output->Commit();
+    } else if (format == tally::TallyFormat::Csv || format == tally::TallyFormat::Gost) {
+      WriteCp1251Stdout(text, r.format, "-o файл.csv");
+    } else {
+      WriteStdout(text, r.format);
+    }
   }
+
+  // The same words whatever the format: a document lists what it left out, the messages say so.
+  const char* where = document ? "документе" : "выводе";
+  if (result.IncludesExamples)
+    Warn(std::string("итог включает примерные цифры: строки, помеченные в данных как «пример», отмечены в ") + where);
   int status = kExitOk;
   if (result.LeftOut > 0) {
-    Say("не учтено строк описи: " + std::to_string(result.LeftOut));
+    Say("не учтено строк описи: " + std::to_string(result.LeftOut) + (document ? " (перечислены в документе)" : ""));
     status = kExitAttention;
   }
   if (value && value->DatesDiffer) Warn(tally::PriceDatesText(*value));
@@ -240,6 +260,7 @@ int Tally(const Request& r) {
   }
   return status;
 }
+
 
 int Check(const Request& r) {
   const auto format = Known(tally::ParseCheckFormat(r.format), r.format);

@@ -1,7 +1,8 @@
 // The lines of a list (опись) against a plain model of their grammar and of the reader's rules
 // for lists (Ctrl-Z a byte like any other, UTF-16 after its byte order mark, stray bytes reported):
 // each line is blank, a comment, an item with the model's name, quantity and group, or rejected
-// with a reason. The list read from a
+// with a reason; pasted text by the same grammar but for an empty quantity cell after a tab. The
+// list read from a
 // file (through the one reader, served from memory) is the list parsed from the same bytes, an
 // item written back by WriteList reads back as the same item, and every line written back as the
 // window saves a list (WriteListLines) reads back as the same line.
@@ -75,6 +76,37 @@ ModelItem Model(std::string_view line) {
   return {tally::ListLine::Item, std::string(parts[0]), quantity, group};
 }
 
+// Pasted text reads as a file does; a line that is no item so but is one with its blank second
+// tab-separated cell read as 1 (a spreadsheet's row without its quantity) is one piece.
+ModelItem ModelPasted(std::string_view line) {
+  if (const ModelItem file = Model(line); file.kind != tally::ListLine::Invalid) return file;
+  std::string_view raw = line.substr(0, line.find('#'));
+  // Blank cells before the name are not its row's first field (as a file's leading blanks are not).
+  while (!raw.empty() && (raw.front() == ' ' || raw.front() == '\t')) raw.remove_prefix(1);
+  if (raw.find(';') != std::string_view::npos || raw.find('\t') == std::string_view::npos) return Model(line);
+  std::vector<std::string> fields;
+  std::size_t from = 0;
+  for (std::size_t i = 0; i <= raw.size(); ++i)
+    if (i == raw.size() || raw[i] == '\t') {
+      fields.emplace_back(raw.substr(from, i - from));
+      from = i + 1;
+    }
+  const auto blank = [](std::string_view f) { return fuzz::ModelTrim(f).empty(); };
+  if (fields.size() < 2 || fuzz::ModelTrim(fields[0]).empty() || !blank(fields[1])) return Model(line);
+  fields[1] = "1";
+  std::string rewritten;
+  for (std::size_t i = 0; i < fields.size(); ++i) rewritten += (i ? "\t" : "") + fields[i];
+  const ModelItem one = Model(rewritten + std::string(line.substr(std::min(line.find('#'), line.size()))));
+  return one.kind == tally::ListLine::Item ? one : Model(line);
+}
+
+// A line with stray bytes is reported, not read with them; comments and empty lines stay so.
+ModelItem WithStrays(ModelItem want, int strays) {
+  if (strays > 0 && want.kind != tally::ListLine::Blank && want.kind != tally::ListLine::Comment)
+    return {tally::ListLine::Invalid, ""};
+  return want;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -87,15 +119,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<tally::ListItem> items;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const tally::ListLine& got = list.Lines[i];
-    ModelItem want = Model(lines[i]);
-    // A line with stray bytes is reported, not read with them; comments and empty lines stay so.
-    if (strays[i] > 0 && want.kind != tally::ListLine::Blank && want.kind != tally::ListLine::Comment)
-      want = {tally::ListLine::Invalid, ""};
+    const ModelItem want = WithStrays(Model(lines[i]), strays[i]);
     if (got.Line != static_cast<int>(i) + 1 || got.Input != lines[i] || got.kind != want.kind) __builtin_trap();
     if (got.kind == tally::ListLine::Invalid && got.Reason.empty()) __builtin_trap();
     if (got.kind != tally::ListLine::Item) continue;
     if (got.Name != want.name || got.Quantity != want.quantity || got.Group != want.group) __builtin_trap();
     if (want.name.find_first_of(";#\t\x1A") == std::string::npos) items.push_back({got.Name, got.Quantity, got.Group});
+  }
+
+  // The same bytes pasted into the window.
+  const tally::ListFile pasted = tally::ParseListText(in, tally::ListGrammar::Pasted);
+  if (pasted.Lines.size() != lines.size()) __builtin_trap();
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const tally::ListLine& got = pasted.Lines[i];
+    const ModelItem want = WithStrays(ModelPasted(lines[i]), strays[i]);
+    if (got.Input != lines[i] || got.kind != want.kind) __builtin_trap();
+    if (got.kind == tally::ListLine::Item && (got.Quantity != want.quantity || got.Group != want.group)) __builtin_trap();
   }
 
   // The same bytes as a file, read in blocks through the reader.

@@ -40,4 +40,12 @@ ChangeLine::ChangeLine(ListModel* model, int row, tally::ListLine after, const Q
 void ChangeLine::redo() { model_->SetItem(row_, after_); }
 void ChangeLine::undo() { model_->SetItem(row_, before_); }
 
+ReplaceLines::ReplaceLines(ListModel* model, std::vector<tally::ListLine> after, const QString& text)
+    : model_(model), before_(model->AllLines()), after_(std::move(after)) {
+  setText(text);
+}
+
+void ReplaceLines::redo() { model_->SetItems(after_); }
+void ReplaceLines::undo() { model_->SetItems(before_); }
+
 }  // namespace opis

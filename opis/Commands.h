@@ -47,4 +47,16 @@ class ChangeLine : public QUndoCommand {
   tally::ListLine before_, after_;
 };
 
+// The list's lines all at once, as the act's particulars change them.
+class ReplaceLines : public QUndoCommand {
+ public:
+  ReplaceLines(ListModel* model, std::vector<tally::ListLine> after, const QString& text);
+  void redo() override;
+  void undo() override;
+
+ private:
+  ListModel* model_;
+  std::vector<tally::ListLine> before_, after_;
+};
+
 }  // namespace opis

@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QMap>
 #include <algorithm>
@@ -68,10 +69,20 @@ bool ListModel::ReadList(const QString& path, std::vector<tally::ListLine>* line
   return error->isEmpty();
 }
 
-std::vector<tally::ListLine> ListModel::NewLines(std::string_view bytes) {
+std::vector<tally::ListLine> ListModel::NewLines(std::string_view bytes, QString* heading) {
   std::vector<tally::ListLine> rows;
-  for (tally::ListLine& line : tally::ParseListText(bytes).Lines)
+  bool first = true;
+  for (tally::ListLine& line : tally::ParseListText(bytes, tally::ListGrammar::Pasted).Lines) {
+    if (line.kind == tally::ListLine::Blank) continue;
+    // Only the first line can be a spreadsheet's heading; a problem line further down stays.
+    if (first && tally::IsHeadingLine(line)) {
+      if (heading) *heading = FromCp(line.Input);
+      first = false;
+      continue;
+    }
+    first = false;
     if (InTable(line)) rows.push_back(Typed(std::move(line)));
+  }
   return rows;
 }
 
@@ -184,6 +195,32 @@ void ListModel::Revalue() {
 
 std::string ListModel::ListText() const { return tally::WriteListLines(lines_); }
 
+std::vector<tally::ListLine> ListModel::WithActFields(const tally::ActFields& fields) const {
+  std::vector<tally::ListLine> out;
+  std::size_t at = std::string::npos;
+  for (const tally::ListLine& line : lines_) {
+    if (!tally::IsActFieldLine(line)) {
+      out.push_back(line);
+      continue;
+    }
+    if (at == std::string::npos) at = out.size();
+  }
+  std::vector<tally::ListLine> fieldLines;
+  for (const std::string& text : tally::ActFieldLines(fields)) fieldLines.push_back(tally::ParseListLine(text, 0));
+  out.insert(out.begin() + std::ptrdiff_t(at == std::string::npos ? 0 : at), fieldLines.begin(), fieldLines.end());
+  return out;
+}
+
+tally::ActDocument ListModel::Act() const {
+  tally::ActPrices prices;
+  if (priced_ && value_) {
+    prices.Prices = &*priced_;  // the date chosen in «Дата цен», as the totals show
+    prices.FileName = QFileInfo(priceSource_).fileName().toStdString();
+    prices.PayablePercent = payable_;
+  }
+  return tally::MakeAct(result_, ActFields(), catalogue_->Folder(), prices);
+}
+
 bool ListModel::LoadPrices(const QString& path, QString* error) {
   tally::PriceList read;
   *error = ReadFailure(QStringLiteral("файл цен"), path,
@@ -243,18 +280,19 @@ std::string ListModel::Format(Output output, std::vector<std::string>* warnings)
   tally::TallyOutputContext context;
   context.DataFolder = catalogue_->Folder();
   context.Value = value_ ? &*value_ : nullptr;
-  static constexpr tally::TallyFormat kFormats[] = {tally::TallyFormat::Csv, tally::TallyFormat::Gost,
+  static constexpr tally::TallyFormat kFormats[] = {tally::TallyFormat::Csv,  tally::TallyFormat::Gost,
                                                     tally::TallyFormat::OneC, tally::TallyFormat::Json,
-                                                    tally::TallyFormat::Text};
+                                                    tally::TallyFormat::Text, tally::TallyFormat::CsvUtf8};
   return tally::FormatTally(kFormats[output], result_, context, warnings);
 }
 
 QString ListModel::CellsAsTsv(const QModelIndexList& cells) const {
-  // Rows and columns of the selection, in table order; cells not selected stay empty.
+  // Rows and columns of the selection, in table order; cells not selected stay empty. Numbers
+  // without grouping, so that a spreadsheet takes them as numbers.
   QMap<int, QMap<int, QString>> grid;
   int minCol = ColumnCount, maxCol = -1;
   for (const QModelIndex& i : cells) {
-    grid[i.row()][i.column()] = data(i, Qt::DisplayRole).toString();
+    grid[i.row()][i.column()] = data(i, PlainRole).toString();
     minCol = std::min(minCol, i.column());
     maxCol = std::max(maxCol, i.column());
   }
@@ -275,9 +313,84 @@ QString ListModel::MetalName(int metal) {
   return FromUtf8(tally::Info(tally::AllMetals[std::size_t(metal)]).Russian);
 }
 
-QString ListModel::Number(const tally::Decimal& d) { return FromUtf8(d.ToString(',')); }
+QString ListModel::Number(const tally::Decimal& d) { return FromUtf8(d.ToGroupedString(',')); }
+QString ListModel::Money(const tally::Decimal& d) { return FromUtf8(d.ToGroupedString(',', 2)); }
+
+QString ListModel::TotalsText() const {
+  QStringList lines;
+  for (int m = 0; m < 6; ++m) lines << TotalLine(m);
+  lines << ValueLine();
+  return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+QString ListModel::TotalLine(int m) const {
+  QString text = QStringLiteral("%1: %2 мг = %3 г")
+                     .arg(MetalName(m), Number(result_.TotalMg[std::size_t(m)]), Number(result_.TotalG[std::size_t(m)]));
+  if (value_ && value_->Rub[std::size_t(m)]) {
+    text += QStringLiteral("; %1 ₽").arg(Money(*value_->Rub[std::size_t(m)]));
+    // Each metal's own date where the prices are of different days.
+    if (value_->DatesDiffer && !value_->Dates[std::size_t(m)].empty())
+      text += QStringLiteral(" (цена на %1)").arg(FromUtf8(value_->Dates[std::size_t(m)]));
+  } else if (value_ && value_->UnpricedG[std::size_t(m)]) {
+    text += QStringLiteral("; нет цены");
+  }
+  text[0] = text[0].toUpper();
+  return text;
+}
+
+QString ListModel::ValueLine() const {
+  if (value_) {
+    QString text = QStringLiteral("Стоимость всего: %1 ₽ (к выплате %2 %").arg(Money(value_->TotalRub), PayableText());
+    if (const std::string dates = tally::PriceDatesText(*value_); !dates.empty()) text += QStringLiteral(", ") + FromUtf8(dates);
+    text += QStringLiteral(")");
+    if (const std::string unpriced = tally::UnpricedText(*value_); !unpriced.empty())
+      text += QStringLiteral("; без цены: ") + FromUtf8(unpriced);
+    return text;
+  }
+  if (!valueError_.isEmpty()) return QStringLiteral("Стоимость: %1").arg(valueError_);
+  return QStringLiteral("Стоимость: цены не загружены (меню «Данные» → «Цены…»)");
+}
+
+bool ListModel::Less(int a, int b, int column) const {
+  const tally::TallyLine &la = Line(a), &lb = Line(b);
+  // A row without a value comes first; equal values keep the list's order.
+  const auto byDecimal = [&](const std::optional<tally::Decimal>& x, const std::optional<tally::Decimal>& y) {
+    if (x != y) return !x || (y && *x < *y);
+    return a < b;
+  };
+  const auto figure = [&](const tally::TallyLine& l, int col) -> std::optional<tally::Decimal> {
+    if (l.match.fate != Fate::Matched) return std::nullopt;
+    if (col < FirstLineColumn) {
+      const tally::Figure& f = l.PerPiece[std::size_t(col - FirstPerPieceColumn)];
+      return f.kind == tally::Figure::Number ? std::optional(f.value) : std::nullopt;
+    }
+    return l.TotalMg[std::size_t(col - FirstLineColumn)];
+  };
+  if (column == NumberColumn) return a < b;
+  if (column == QuantityColumn) {
+    const auto q = [](const tally::TallyLine& l) {
+      return l.Quantity ? std::optional(tally::Decimal::FromInteger(*l.Quantity)) : std::nullopt;
+    };
+    return byDecimal(q(la), q(lb));
+  }
+  if (column >= FirstPerPieceColumn && column < DataNameColumn) return byDecimal(figure(la, column), figure(lb, column));
+  const int order = data(index(a, column), Qt::DisplayRole).toString().localeAwareCompare(data(index(b, column), Qt::DisplayRole).toString());
+  return order != 0 ? order < 0 : a < b;
+}
 
 QString ListModel::GroupName(int group) { return group >= 1 && group <= 8 ? FromUtf8(tally::GroupCaption(group)) : QString(); }
+
+QString ListModel::EntryText(const tally::Entry& e) {
+  QStringList figures;
+  for (int m = 0; m < 6; ++m) {
+    const tally::Figure f = e.FigureOf(tally::AllMetals[std::size_t(m)]);
+    if (f.kind == tally::Figure::Number && !f.value.IsZero()) figures << MetalHeading(m) + QLatin1Char(' ') + Number(f.value);
+  }
+  return QStringLiteral("%1: %2 (%3)")
+      .arg(FromCp(e.Name()),
+           figures.isEmpty() ? QStringLiteral("без драгметаллов") : figures.join(QStringLiteral(", ")) + QStringLiteral(" мг/шт."),
+           FromUtf8(tally::SourceOf(e)));
+}
 
 QString ListModel::FateText(const tally::TallyLine& line) {
   const tally::Match& m = line.match;
@@ -312,35 +425,41 @@ QVariant ListModel::data(const QModelIndex& index, int role) const {
   const bool matched = line.match.fate == Fate::Matched;
   const int col = index.column();
 
-  if (role == Qt::DisplayRole || role == Qt::EditRole) {
-    if (col == NameColumn) {
-      if (role == Qt::DisplayRole && matched) return FromCp(line.match.entry->Name()).trimmed();
-      return FromCp(item.kind == tally::ListLine::Item || !item.Name.empty() ? item.Name : item.Input);
-    }
+  if (role == Qt::DisplayRole || role == Qt::EditRole || role == PlainRole) {
+    // For people numbers come grouped; a program (the clipboard, an editor) gets them plain.
+    const bool plain = role != Qt::DisplayRole;
+    const auto number = [plain](const tally::Decimal& d) { return plain ? FromUtf8(d.ToString(',')) : Number(d); };
+    if (col == NumberColumn) return QString::number(index.row() + 1);
+    // The name as written; a line that has none shows what was written.
+    if (col == NameColumn) return FromCp(!item.Name.empty() ? item.Name : tally::TrimBlanks(item.Input));
     if (col == GroupColumn) {
       if (line.match.entry) return GroupName(line.match.entry->Group);
       if (item.Group) return GroupName(item.Group);
       return {};
     }
-    if (col == QuantityColumn) return line.Quantity ? QString::number(*line.Quantity) : QString();
+    if (col == QuantityColumn)
+      return line.Quantity ? number(tally::Decimal::FromInteger(*line.Quantity)) : FromCp(item.QuantityText);
     if (col >= FirstPerPieceColumn && col < FirstLineColumn) {
       if (!matched) return {};
       const tally::Figure& f = line.PerPiece[std::size_t(col - FirstPerPieceColumn)];
-      return f.kind == tally::Figure::Number ? Number(f.value) : QString();
+      return f.kind == tally::Figure::Number ? number(f.value) : QString();
     }
-    if (col >= FirstLineColumn && col < StatusColumn) {
+    if (col >= FirstLineColumn && col < DataNameColumn) {
       if (!matched) return {};
       const tally::Decimal& d = line.TotalMg[std::size_t(col - FirstLineColumn)];
-      return d.IsZero() ? QString() : Number(d);
+      return d.IsZero() ? QString() : number(d);
     }
+    if (col == DataNameColumn) return line.match.entry ? FromCp(line.match.entry->Name()) : QString();
+    if (col == SourceColumn) return line.match.entry ? FromUtf8(tally::SourceOf(*line.match.entry)) : QString();
     if (col == StatusColumn) return FateText(line);
   }
   if (role == Qt::ToolTipRole) {
     if (line.match.entry)
-      return QStringLiteral("%1 (%2)").arg(FromCp(line.match.entry->Name()).trimmed(), FromUtf8(tally::SourceOf(*line.match.entry)));
+      return QStringLiteral("По справочнику: %1 (%2, %3)")
+          .arg(FromCp(line.match.entry->Name()), GroupName(line.match.entry->Group), FromUtf8(tally::SourceOf(*line.match.entry)));
     return FateText(line);
   }
-  if (role == Qt::TextAlignmentRole && col >= QuantityColumn && col < StatusColumn)
+  if (role == Qt::TextAlignmentRole && (col == NumberColumn || (col >= QuantityColumn && col < DataNameColumn)))
     return int(Qt::AlignRight | Qt::AlignVCenter);
   if (role == Qt::BackgroundRole && !matched)
     return QBrush(line.match.fate == Fate::Ambiguous ? QColor(255, 243, 205) : QColor(250, 218, 218));
@@ -351,11 +470,17 @@ QVariant ListModel::data(const QModelIndex& index, int role) const {
     return f;
   }
   if (role == CandidateGroupsRole && line.match.fate == Fate::Ambiguous) {
-    // Group number → how many candidates it holds; one group holding two cannot settle the line.
+    // Group number → how many candidates it holds and what they are; one group holding two
+    // cannot settle the line.
     QVariantList groups;
     QMap<int, int> count;
-    for (const tally::Entry* e : line.match.candidates) ++count[e->Group];
-    for (auto it = count.cbegin(); it != count.cend(); ++it) groups.append(QVariant(QVariantList{it.key(), it.value()}));
+    QMap<int, QStringList> what;
+    for (const tally::Entry* e : line.match.candidates) {
+      ++count[e->Group];
+      what[e->Group] << EntryText(*e);
+    }
+    for (auto it = count.cbegin(); it != count.cend(); ++it)
+      groups.append(QVariant(QVariantList{it.key(), it.value(), what[it.key()].join(QStringLiteral("; "))}));
     return groups;
   }
   return {};
@@ -366,9 +491,12 @@ QVariant ListModel::headerData(int section, Qt::Orientation orientation, int rol
   if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
   const bool tip = role == Qt::ToolTipRole;
   switch (section) {
-    case NameColumn: return QStringLiteral("Наименование");
+    case NumberColumn: return tip ? QStringLiteral("Номер строки в описи; щелчок — порядок описи") : QStringLiteral("№");
+    case NameColumn: return tip ? QStringLiteral("Наименование, как оно записано в описи") : QStringLiteral("Наименование");
     case GroupColumn: return QStringLiteral("Группа");
     case QuantityColumn: return tip ? QStringLiteral("Количество, шт.") : QStringLiteral("Кол-во");
+    case DataNameColumn: return tip ? QStringLiteral("Наименование, как оно записано в файле данных") : QStringLiteral("По справочнику");
+    case SourceColumn: return tip ? QStringLiteral("Файл данных и строка в нём") : QStringLiteral("Источник");
     case StatusColumn: return QStringLiteral("Состояние");
     default: break;
   }
@@ -376,7 +504,7 @@ QVariant ListModel::headerData(int section, Qt::Orientation orientation, int rol
     const int m = section - FirstPerPieceColumn;
     return tip ? QStringLiteral("%1, мг в одной штуке").arg(MetalName(m)) : QStringLiteral("%1 мг/шт").arg(MetalHeading(m));
   }
-  if (section >= FirstLineColumn && section < StatusColumn) {
+  if (section >= FirstLineColumn && section < DataNameColumn) {
     const int m = section - FirstLineColumn;
     return tip ? QStringLiteral("%1, мг во всех штуках строки").arg(MetalName(m)) : QStringLiteral("%1 мг").arg(MetalHeading(m));
   }
@@ -395,7 +523,7 @@ bool ListModel::setData(const QModelIndex& index, const QVariant& value, int rol
   if (role != Qt::EditRole || !index.isValid()) return false;
   const tally::ListLine& item = Item(index.row());
   const QString name = FromCp(item.Name.empty() ? item.Input : item.Name);
-  const QString quantity = Line(index.row()).Quantity ? QString::number(*Line(index.row()).Quantity) : QString();
+  const QString quantity = FromCp(item.QuantityText);
   const QString group = FromCp(item.GroupText);
   // An edited cell makes a new list line, read by the core as if typed in a file.
   auto lineOf = [](const QString& n, const QString& q, const QString& g) {

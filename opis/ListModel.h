@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tally/Act.h"
 #include "tally/Catalogue.h"
 #include "tally/ListParse.h"
 #include "tally/Prices.h"
@@ -26,17 +27,23 @@ class ListModel : public QAbstractTableModel {
   Q_OBJECT
  public:
   enum Column {
-    NameColumn,
+    NumberColumn,  // the list's own order: sorting by it gives the list back
+    NameColumn,    // as written
     GroupColumn,
     QuantityColumn,
     FirstPerPieceColumn,
     FirstLineColumn = FirstPerPieceColumn + 6,
-    StatusColumn = FirstLineColumn + 6,
+    DataNameColumn = FirstLineColumn + 6,  // the data file's spelling
+    SourceColumn,
+    StatusColumn,
     ColumnCount
   };
-  enum Output { Csv, Gost, OneC, Json, Text };
-  // The candidates' groups of an ambiguous line, for the group cell's editor.
+  enum Output { Csv, Gost, OneC, Json, Text, CsvUtf8 };
+  // The candidates' groups of an ambiguous line, for the group cell's editor: per group its
+  // number, how many candidates it holds and a description (figures and source).
   static constexpr int CandidateGroupsRole = Qt::UserRole + 1;
+  // A cell as a program reads it: numbers without grouping (for copying to a spreadsheet).
+  static constexpr int PlainRole = Qt::UserRole + 2;
 
   explicit ListModel(QObject* parent = nullptr);
   ~ListModel() override;
@@ -45,7 +52,8 @@ class ListModel : public QAbstractTableModel {
   // reader (its limits, encodings, refusals); false with a message naming the file and the reason.
   static bool ReadList(const QString& path, std::vector<tally::ListLine>* lines, QString* error);
   // Pasted text as new table lines: items and problem lines; each item as a list file writes it.
-  static std::vector<tally::ListLine> NewLines(std::string_view bytes);
+  // A spreadsheet's heading row first is skipped and handed back in `heading` (UTF-16).
+  static std::vector<tally::ListLine> NewLines(std::string_view bytes, QString* heading = nullptr);
   // The name and quantity fields read as one list line.
   static tally::ListLine ItemOf(const QString& name, const QString& quantity);
 
@@ -64,6 +72,13 @@ class ListModel : public QAbstractTableModel {
   void PutBack(std::size_t at, tally::ListLine item);
   void SetItem(int row, tally::ListLine item);
   const tally::ListLine& Item(int row) const { return lines_[rows_[std::size_t(row)]]; }
+
+  const std::vector<tally::ListLine>& AllLines() const { return lines_; }
+  // Every line, the act's particulars written over its old ones (or first, where it had none).
+  std::vector<tally::ListLine> WithActFields(const tally::ActFields& fields) const;
+  tally::ActFields ActFields() const { return tally::ReadActFields(lines_); }
+  // The act the print, the PDF and the spreadsheet show.
+  tally::ActDocument Act() const;
 
   const tally::TallyResult& Result() const { return result_; }
   const tally::TallyLine& Line(int row) const { return result_.Lines[std::size_t(row)]; }
@@ -84,13 +99,23 @@ class ListModel : public QAbstractTableModel {
   QString PriceSource() const { return priceSource_; }
 
   std::string Format(Output output, std::vector<std::string>* warnings = nullptr) const;
+  // Cells of this model, in its own rows, as tab-separated lines (numbers ungrouped).
   QString CellsAsTsv(const QModelIndexList& cells) const;
+  // The totals as the «Итого» box shows them, one metal a line, then the value.
+  QString TotalsText() const;
+  // Whether row a comes before row b by the column, exactly for figures.
+  bool Less(int rowA, int rowB, int column) const;
 
   // Texts shared by the table, the totals and the printed report.
   static QString MetalHeading(int metal);  // "Au"
   static QString MetalName(int metal);     // "золото"
-  static QString Number(const tally::Decimal& d);  // decimal comma, no rounding
+  static QString Number(const tally::Decimal& d);  // decimal comma, no rounding, grouped for people
+  static QString Money(const tally::Decimal& d);   // two decimals, grouped
   static QString FateText(const tally::TallyLine& line);
+  // "KT315Б: Au 1,5, Pd 0,25 мг/шт. (Полупроводниковые приборы.txt:3)": a candidate as a chooser shows it.
+  static QString EntryText(const tally::Entry& e);
+  QString TotalLine(int metal) const;  // "Золото: 180 мг = 0,18 г", with its value when priced
+  QString ValueLine() const;           // "Стоимость всего: …", or why there is none
   static QString GroupName(int group);
 
   int rowCount(const QModelIndex& parent = {}) const override;

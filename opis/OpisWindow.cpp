@@ -24,23 +24,30 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QDialogButtonBox>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QTextBrowser>
+#include <QStyle>
+#include <QMenu>
 #include <QPrinter>
 #include <QSettings>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTableView>
-#include <QTextDocument>
 #include <QUndoStack>
 #include <QVBoxLayout>
 #include <functional>
 
+#include "ActDialog.h"
+#include "ActPdf.h"
 #include "Commands.h"
+#include "Help.h"
 #include "ListModel.h"
-#include "Report.h"
 #include "Text.h"
 #include "Widgets.h"
 #include "a11y/Accessibility.h"
+#include "tally/ActXlsx.h"
 #include "tally/AtomicWrite.h"
 
 namespace opis {
@@ -57,6 +64,8 @@ OpisWindow::OpisWindow(const QString& dataDir, QWidget* parent) : QMainWindow(pa
   a11y::Install();
   setAcceptDrops(true);
   model_ = new ListModel(this);
+  order_ = new SortProxy(this);
+  order_->setSourceModel(model_);
   undo_ = new QUndoStack(this);
   BuildCentre();
   BuildMenus();
@@ -69,13 +78,15 @@ OpisWindow::OpisWindow(const QString& dataDir, QWidget* parent) : QMainWindow(pa
   connect(model_, &ListModel::Changed, this, [this] {
     totals_->Show(*model_);
     RefreshStatus();
+    GrowFigureColumns();
   });
   totals_->Show(*model_);
   RefreshPriceDates();
   RefreshTitle();
 
   QSettings settings;
-  if (!restoreGeometry(settings.value(QStringLiteral("geometry")).toByteArray())) resize(1100, 640);
+  // At first start the window fits a screen 1280 pixels wide, its table without scrolling sideways.
+  if (!restoreGeometry(settings.value(QStringLiteral("geometry")).toByteArray())) resize(1260, 680);
   name_->setFocus();
 }
 
@@ -114,8 +125,18 @@ void OpisWindow::BuildCentre() {
   table_ = new QTableView(centre);
   table_->setObjectName(QStringLiteral("List"));
   table_->setAccessibleName(QStringLiteral("Опись"));
-  table_->setModel(model_);
+  table_->setModel(order_);
   table_->setItemDelegateForColumn(ListModel::GroupColumn, new GroupDelegate(table_));
+  table_->setSortingEnabled(true);
+  table_->sortByColumn(ListModel::NumberColumn, Qt::AscendingOrder);
+  table_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(table_, &QWidget::customContextMenuRequested, this, &OpisWindow::TableMenu);
+  table_->verticalHeader()->hide();  // «№» is the list's own number, whatever the order shown
+  // A click on «№» gives the list's own order back, never its reverse.
+  connect(table_->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, [this](int section, Qt::SortOrder order) {
+    if (section == ListModel::NumberColumn && order == Qt::DescendingOrder)
+      table_->sortByColumn(ListModel::NumberColumn, Qt::AscendingOrder);
+  });
   table_->setSelectionBehavior(QAbstractItemView::SelectItems);
   table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   table_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
@@ -123,14 +144,14 @@ void OpisWindow::BuildCentre() {
   table_->setAlternatingRowColors(true);
   table_->setWordWrap(false);
   table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
-  table_->horizontalHeader()->setSectionResizeMode(ListModel::NameColumn, QHeaderView::Interactive);
   table_->horizontalHeader()->setStretchLastSection(true);
-  table_->setColumnWidth(ListModel::NameColumn, 220);
-  table_->setColumnWidth(ListModel::GroupColumn, 200);
+  table_->horizontalHeader()->setTextElideMode(Qt::ElideRight);
+  FitColumns();
   layout->addWidget(table_, 1);
 
   auto* bottom = new QHBoxLayout;
   totals_ = new TotalsBox(centre);
+  connect(totals_, &TotalsBox::CopyRequested, this, &OpisWindow::CopyTotals);
   bottom->addWidget(totals_, 1);
   auto* priceForm = new QFormLayout;
   payable_ = new QLineEdit(QStringLiteral("100"), centre);
@@ -187,61 +208,148 @@ void OpisWindow::BuildCentre() {
   });
   connect(payable_, &QLineEdit::editingFinished, this, [this] {
     QString error;
-    if (!model_->SetPayable(payable_->text(), &error)) {
+    const QString typed = payable_->text().trimmed();
+    if (!model_->SetPayable(typed, &error)) {
       payable_->setText(model_->PayableText());
-      statusBar()->showMessage(error, 8000);
+      payableWarning_ = error + QStringLiteral(": «%1» не принято, осталось %2 %").arg(typed, model_->PayableText());
+      statusBar()->showMessage(payableWarning_);
+      return;
     }
+    // A valid share takes the warning about an earlier one away.
+    if (!payableWarning_.isEmpty() && statusBar()->currentMessage() == payableWarning_) statusBar()->clearMessage();
+    payableWarning_.clear();
   });
 }
 
 void OpisWindow::BuildMenus() {
   menuBar()->setAccessibleName(QStringLiteral("Главное меню"));
   QMenu* file = menuBar()->addMenu(QStringLiteral("&Файл"));
-  auto add = [this](QMenu* menu, const QString& text, QKeySequence key, auto slot) {
+  auto add = [this](QMenu* menu, const QString& text, QList<QKeySequence> keys, auto slot) {
     QAction* a = menu->addAction(text);
-    a->setShortcut(key);
+    a->setShortcuts(keys);
     connect(a, &QAction::triggered, this, slot);
+    // Shortcuts of menu actions work even when the menu bar is hidden or not yet shown.
+    addAction(a);
     return a;
   };
-  add(file, QStringLiteral("&Новая опись"), QKeySequence::New, &OpisWindow::NewList);
-  add(file, QStringLiteral("&Открыть…"), QKeySequence::Open, &OpisWindow::OpenListDialog);
+  // A standard key and, where the platform binds it to nothing or to another key, ours too.
+  const auto keys = [](QKeySequence::StandardKey standard, QKeySequence own = {}) {
+    QList<QKeySequence> list = QKeySequence::keyBindings(standard);
+    if (!own.isEmpty() && !list.contains(own)) list << own;
+    return list;
+  };
+  add(file, QStringLiteral("&Новая опись"), keys(QKeySequence::New), &OpisWindow::NewList);
+  add(file, QStringLiteral("&Открыть…"), keys(QKeySequence::Open), &OpisWindow::OpenListDialog);
   recentMenu_ = file->addMenu(QStringLiteral("Не&давние файлы"));
   RebuildRecentMenu();
-  add(file, QStringLiteral("&Сохранить"), QKeySequence::Save, &OpisWindow::Save);
-  add(file, QStringLiteral("Сохранить &как…"), QKeySequence::SaveAs, &OpisWindow::SaveAsDialog);
+  add(file, QStringLiteral("&Сохранить"), keys(QKeySequence::Save), &OpisWindow::Save);
+  add(file, QStringLiteral("Сохранить &как…"), keys(QKeySequence::SaveAs, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)),
+      &OpisWindow::SaveAsDialog);
   file->addSeparator();
+  add(file, QStringLiteral("&Реквизиты акта…"), {}, &OpisWindow::EditActFields);
   QMenu* exportMenu = file->addMenu(QStringLiteral("&Экспорт"));
-  add(exportMenu, QStringLiteral("&CSV для электронной таблицы…"), QKeySequence(), &OpisWindow::ExportCsv);
-  add(exportMenu, QStringLiteral("&Таблица для бухгалтерии…"), QKeySequence(), &OpisWindow::ExportGost);
-  add(exportMenu, QStringLiteral("Строка &1С в буфер обмена"), QKeySequence(), &OpisWindow::Copy1C);
+  add(exportMenu, QStringLiteral("&CSV для электронной таблицы…"), {}, &OpisWindow::ExportCsv);
+  add(exportMenu, QStringLiteral("&Электронная таблица XLSX…"), {}, &OpisWindow::ExportXlsx);
+  add(exportMenu, QStringLiteral("&Таблица для бухгалтерии…"), {}, &OpisWindow::ExportGost);
+  add(exportMenu, QStringLiteral("Строка &1С в буфер обмена"), {}, &OpisWindow::Copy1C);
   file->addSeparator();
-  add(file, QStringLiteral("&Печать…"), QKeySequence::Print, &OpisWindow::Print);
-  add(file, QStringLiteral("Печать в &PDF…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P), &OpisWindow::PrintPdf);
+  add(file, QStringLiteral("Пред&варительный просмотр…"), {}, &OpisWindow::Preview);
+  add(file, QStringLiteral("&Печать…"), keys(QKeySequence::Print), &OpisWindow::Print);
+  add(file, QStringLiteral("Печать в &PDF…"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P)}, &OpisWindow::PrintPdf);
   file->addSeparator();
-  add(file, QStringLiteral("В&ыход"), QKeySequence::Quit, &QWidget::close);
+  add(file, QStringLiteral("В&ыход"), keys(QKeySequence::Quit), &QWidget::close);
 
   QMenu* edit = menuBar()->addMenu(QStringLiteral("&Правка"));
   QAction* undo = undo_->createUndoAction(this, QStringLiteral("&Отменить"));
   undo->setShortcut(QKeySequence::Undo);
   QAction* redo = undo_->createRedoAction(this, QStringLiteral("&Повторить"));
   // Ctrl+Y too, as many people are used to it, where the platform binds only Ctrl+Shift+Z.
-  QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
-  if (!redoKeys.contains(QKeySequence(Qt::CTRL | Qt::Key_Y))) redoKeys << QKeySequence(Qt::CTRL | Qt::Key_Y);
-  redo->setShortcuts(redoKeys);
+  redo->setShortcuts(keys(QKeySequence::Redo, QKeySequence(Qt::CTRL | Qt::Key_Y)));
   edit->addAction(undo);
   edit->addAction(redo);
+  addAction(undo);
+  addAction(redo);
   edit->addSeparator();
-  add(edit, QStringLiteral("&Копировать"), QKeySequence::Copy, &OpisWindow::CopyCells);
-  add(edit, QStringLiteral("В&ставить строки"), QKeySequence::Paste, &OpisWindow::PasteLines);
-  add(edit, QStringLiteral("&Удалить строки"), QKeySequence::Delete, &OpisWindow::DeleteLines);
+  add(edit, QStringLiteral("&Копировать"), keys(QKeySequence::Copy), &OpisWindow::CopyCells);
+  add(edit, QStringLiteral("Копировать и&тоги"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)}, &OpisWindow::CopyTotals);
+  add(edit, QStringLiteral("В&ставить строки"), keys(QKeySequence::Paste), &OpisWindow::PasteLines);
+  add(edit, QStringLiteral("&Удалить строки"), keys(QKeySequence::Delete), &OpisWindow::DeleteLines);
+
+  QMenu* view = menuBar()->addMenu(QStringLiteral("&Вид"));
+  QSettings settings;
+  perPiece_ = add(view, QStringLiteral("Цифры на &штуку (мг/шт)"), {}, &OpisWindow::ShowPerPiece);
+  perPiece_->setCheckable(true);
+  dataNames_ = add(view, QStringLiteral("&По справочнику"), {}, &OpisWindow::ShowDataNames);
+  dataNames_->setCheckable(true);
+  sources_ = add(view, QStringLiteral("&Источник"), {}, &OpisWindow::ShowSources);
+  sources_->setCheckable(true);
+  // At start the table fits a screen 1280 pixels wide: the per-piece figures and the source (in
+  // every counted line's tooltip too) wait for the «Вид» menu.
+  perPiece_->setChecked(settings.value(QStringLiteral("view/perPiece"), false).toBool());
+  dataNames_->setChecked(settings.value(QStringLiteral("view/dataNames"), true).toBool());
+  sources_->setChecked(settings.value(QStringLiteral("view/sources"), false).toBool());
+  ShowPerPiece(perPiece_->isChecked());
+  ShowDataNames(dataNames_->isChecked());
+  ShowSources(sources_->isChecked());
 
   QMenu* dataMenu = menuBar()->addMenu(QStringLiteral("&Данные"));
-  add(dataMenu, QStringLiteral("&Папка данных…"), QKeySequence(), &OpisWindow::ChooseDataFolder);
-  add(dataMenu, QStringLiteral("&Цены…"), QKeySequence(), &OpisWindow::LoadPrices);
-  add(dataMenu, QStringLiteral("&Без цен"), QKeySequence(), &OpisWindow::ClearPrices);
+  add(dataMenu, QStringLiteral("&Папка данных…"), {}, &OpisWindow::ChooseDataFolder);
+  add(dataMenu, QStringLiteral("&Цены…"), {}, &OpisWindow::LoadPrices);
+  add(dataMenu, QStringLiteral("&Без цен"), {}, &OpisWindow::ClearPrices);
 
-  // Shortcuts of menu actions work even when the menu bar is hidden or not yet shown.
-  for (QAction* a : {undo, redo}) addAction(a);
+  QMenu* help = menuBar()->addMenu(QStringLiteral("&Справка"));
+  add(help, QStringLiteral("&Справка"), keys(QKeySequence::HelpContents, QKeySequence(Qt::Key_F1)), &OpisWindow::ShowHelp);
+  add(help, QStringLiteral("&О программе"), {}, &OpisWindow::ShowAbout);
+}
+
+void OpisWindow::FitColumns() {
+  // Widths from what the columns hold at most: the longest group caption, a large figure, a
+  // source such as «Полупроводниковые приборы.txt:1234»; the state takes what is left.
+  const QFontMetrics fm = table_->fontMetrics();
+  const int pad = 2 * table_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table_) + 12;
+  const auto header = [&](int column) {
+    return table_->horizontalHeader()->fontMetrics().horizontalAdvance(
+               order_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString()) + pad + 8;
+  };
+  const auto fit = [&](int column, const QString& sample) { table_->setColumnWidth(column, std::max(fm.horizontalAdvance(sample) + pad, header(column))); };
+  int group = 0;
+  for (int g = 1; g <= 8; ++g) group = std::max(group, fm.horizontalAdvance(ListModel::GroupName(g)));
+  fit(ListModel::NumberColumn, QStringLiteral("999"));
+  fit(ListModel::NameColumn, QStringLiteral("КТ3102АМ-1"));
+  table_->setColumnWidth(ListModel::GroupColumn, group + pad);
+  fit(ListModel::QuantityColumn, QStringLiteral("1\u202F000\u202F000\u202F000"));  // the largest quantity
+  for (int m = 0; m < 6; ++m) {
+    fit(ListModel::FirstPerPieceColumn + m, QStringLiteral("0,0125"));
+    fit(ListModel::FirstLineColumn + m, QStringLiteral("1\u202F000,000"));
+  }
+  fit(ListModel::DataNameColumn, QStringLiteral("KT3102AM-1"));
+  fit(ListModel::SourceColumn, QStringLiteral("Интегральные микросхемы.txt:999"));
+}
+
+void OpisWindow::GrowFigureColumns() {
+  // A figure is never cut: a column too narrow for one it holds grows (it never shrinks on its own).
+  for (int c = ListModel::FirstPerPieceColumn; c < ListModel::DataNameColumn; ++c) {
+    if (table_->isColumnHidden(c)) continue;
+    const int was = table_->columnWidth(c);
+    table_->resizeColumnToContents(c);
+    if (table_->columnWidth(c) < was) table_->setColumnWidth(c, was);
+  }
+}
+
+void OpisWindow::ShowPerPiece(bool shown) {
+  for (int m = 0; m < 6; ++m) table_->setColumnHidden(ListModel::FirstPerPieceColumn + m, !shown);
+  QSettings().setValue(QStringLiteral("view/perPiece"), shown);
+  if (shown) GrowFigureColumns();
+}
+
+void OpisWindow::ShowDataNames(bool shown) {
+  table_->setColumnHidden(ListModel::DataNameColumn, !shown);
+  QSettings().setValue(QStringLiteral("view/dataNames"), shown);
+}
+
+void OpisWindow::ShowSources(bool shown) {
+  table_->setColumnHidden(ListModel::SourceColumn, !shown);
+  QSettings().setValue(QStringLiteral("view/sources"), shown);
 }
 
 void OpisWindow::UseDataFolder(const QString& explicitDir) {
@@ -402,13 +510,26 @@ bool OpisWindow::SaveAsDialog() {
 }
 
 void OpisWindow::AddText(const QString& text) {
-  std::vector<tally::ListLine> items = ListModel::NewLines(ToCp(text));
+  QString heading;
+  std::vector<tally::ListLine> items = ListModel::NewLines(ToCp(text), &heading);
+  if (!heading.isEmpty())
+    statusBar()->showMessage(QStringLiteral("Строка заголовка таблицы пропущена: «%1»").arg(heading.simplified()), 8000);
   if (items.empty()) return;
   const int first = model_->rowCount();
   const int count = static_cast<int>(items.size());
   undo_->push(new InsertLines(model_, first, std::move(items)));
   table_->scrollToBottom();
   AnnounceAdded(first, count);
+}
+
+void OpisWindow::SetActFields(const tally::ActFields& fields) {
+  if (fields == model_->ActFields()) return;
+  undo_->push(new ReplaceLines(model_, model_->WithActFields(fields), QStringLiteral("реквизиты акта")));
+}
+
+void OpisWindow::EditActFields() {
+  ActDialog dialog(model_->ActFields(), this);
+  if (dialog.exec() == QDialog::Accepted) SetActFields(dialog.Fields());
 }
 
 void OpisWindow::AddFromFields() {
@@ -449,9 +570,65 @@ void OpisWindow::CopyCells() {
     edit->copy();
     return;
   }
-  const QModelIndexList cells = table_->selectionModel()->selectedIndexes();
+  if (focus == totals_) {
+    CopyTotals();
+    return;
+  }
+  QModelIndexList cells;
+  for (const QModelIndex& i : table_->selectionModel()->selectedIndexes()) cells << order_->mapToSource(i);
   if (cells.isEmpty()) return;
   QApplication::clipboard()->setText(model_->CellsAsTsv(cells));
+}
+
+void OpisWindow::CopyTotals() {
+  QApplication::clipboard()->setText(model_->TotalsText());
+  statusBar()->showMessage(QStringLiteral("Итоги скопированы в буфер обмена"), 5000);
+}
+
+QList<int> OpisWindow::SelectedRows() const {
+  QList<int> rows;
+  for (const QModelIndex& i : table_->selectionModel()->selectedIndexes())
+    if (const int row = order_->mapToSource(i).row(); !rows.contains(row)) rows << row;
+  if (rows.isEmpty() && table_->currentIndex().isValid()) rows << order_->mapToSource(table_->currentIndex()).row();
+  return rows;
+}
+
+void OpisWindow::TableMenu(const QPoint& at) {
+  QMenu menu(this);
+  menu.setAccessibleName(QStringLiteral("Строка описи"));
+  const QModelIndex index = table_->indexAt(at).isValid() ? table_->indexAt(at) : table_->currentIndex();
+  if (index.isValid()) {
+    const int row = order_->mapToSource(index).row();
+    const tally::TallyLine& line = model_->Line(row);
+    const tally::ListLine& item = model_->Item(row);
+    // One click takes a suggestion: the name in the alphabet it was written in, the rest as it was.
+    const auto take = [&](const tally::Entry* e, int group) {
+      const QString written = FromCp(item.Name);
+      const QString name = InAlphabetOf(FromCp(e->Name()), written);
+      QString text = name + QLatin1Char(';') + FromCp(item.QuantityText);
+      if (group > 0) text += QLatin1Char(';') + ListModel::GroupName(group);
+      QAction* a = menu.addAction(QStringLiteral("%1 — %2").arg(name, ListModel::EntryText(*e)));
+      connect(a, &QAction::triggered, this, [this, row, text] {
+        tally::ListLine changed = tally::ParseListLine(ToCp(text), 0);
+        changed.Typed = true;
+        undo_->push(new ChangeLine(model_, row, changed, QStringLiteral("выбор наименования")));
+      });
+    };
+    if (line.match.fate == tally::Fate::Unmatched && !line.match.suggestions.empty()) {
+      menu.addSection(QStringLiteral("Заменить на похожее"));
+      // A group the line named stays named, as the suggestion's own.
+      for (const tally::Entry* e : line.match.suggestions) take(e, item.Group ? e->Group : 0);
+    }
+    if (line.match.fate == tally::Fate::Ambiguous) {
+      menu.addSection(QStringLiteral("Уточнить группу"));
+      for (const tally::Entry* e : line.match.candidates) take(e, e->Group);
+    }
+    menu.addSeparator();
+  }
+  connect(menu.addAction(QStringLiteral("&Копировать")), &QAction::triggered, this, &OpisWindow::CopyCells);
+  connect(menu.addAction(QStringLiteral("Копировать и&тоги")), &QAction::triggered, this, &OpisWindow::CopyTotals);
+  connect(menu.addAction(QStringLiteral("&Удалить строки")), &QAction::triggered, this, &OpisWindow::DeleteLines);
+  menu.exec(table_->viewport()->mapToGlobal(at));
 }
 
 void OpisWindow::PasteLines() {
@@ -469,10 +646,7 @@ void OpisWindow::DeleteLines() {
     edit->del();
     return;
   }
-  QList<int> rows;
-  for (const QModelIndex& i : table_->selectionModel()->selectedIndexes())
-    if (!rows.contains(i.row())) rows << i.row();
-  if (rows.isEmpty() && table_->currentIndex().isValid()) rows << table_->currentIndex().row();
+  const QList<int> rows = SelectedRows();
   if (rows.isEmpty()) return;
   undo_->push(new RemoveLines(model_, rows));
 }
@@ -521,12 +695,12 @@ void OpisWindow::RefreshPriceDates() {
   priceDate_->setEnabled(dates.size() > 1);
 }
 
-QString OpisWindow::AskExportPath(const QString& title, const QString& filter, const QString& suffix) {
+QString OpisWindow::AskExportPath(const QString& title, const QString& filter, const QString& suffix, QString* chosenFilter) {
   QSettings settings;
   const QString base = listPath_.isEmpty() ? QStringLiteral("опись") : QFileInfo(listPath_).completeBaseName();
   const QString start = QDir(settings.value(QStringLiteral("lastExportFolder"), QDir::homePath()).toString())
                             .filePath(base + suffix);
-  const QString path = QFileDialog::getSaveFileName(this, title, start, filter);
+  const QString path = QFileDialog::getSaveFileName(this, title, start, filter, chosenFilter);
   if (!path.isEmpty()) settings.setValue(QStringLiteral("lastExportFolder"), QFileInfo(path).absolutePath());
   return path;
 }
@@ -539,8 +713,40 @@ bool OpisWindow::ExportTo(const QString& path, int output) {
 }
 
 void OpisWindow::ExportCsv() {
-  const QString path = AskExportPath(QStringLiteral("Экспорт в CSV"), QStringLiteral("CSV (*.csv)"), QStringLiteral(".csv"));
-  if (!path.isEmpty()) ExportTo(path, ListModel::Csv);
+  // UTF-8 with a byte order mark by default: today's spreadsheets open it right as it is; the
+  // Windows-1251 file is for older programs that expect it.
+  const QString utf8 = QStringLiteral("CSV в UTF-8 (*.csv)"), cp1251 = QStringLiteral("CSV в Windows-1251 (*.csv)");
+  QString chosen = utf8;
+  const QString path = AskExportPath(QStringLiteral("Экспорт в CSV"), utf8 + QStringLiteral(";;") + cp1251,
+                                     QStringLiteral(".csv"), &chosen);
+  if (!path.isEmpty()) ExportTo(path, chosen == cp1251 ? ListModel::Csv : ListModel::CsvUtf8);
+}
+
+void OpisWindow::ExportXlsx() {
+  const QString path = AskExportPath(QStringLiteral("Электронная таблица"), QStringLiteral("Книга Excel (*.xlsx)"),
+                                     QStringLiteral(".xlsx"));
+  if (!path.isEmpty()) ExportXlsxTo(path);
+}
+
+bool OpisWindow::WriteDocument(const QString& path, const std::function<QString(const std::string& temp)>& write) {
+  const bool written = WriteFile(path, false, [&](tally::AtomicFile& file) {
+    const QString failure = write(file.TempPath());
+    if (!failure.isEmpty()) throw tally::WriteError(QFile::encodeName(path).toStdString(), failure.toStdString());
+  });
+  if (written) statusBar()->showMessage(QStringLiteral("Записан файл «%1»").arg(QDir::toNativeSeparators(path)), 5000);
+  return written;
+}
+
+bool OpisWindow::ExportXlsxTo(const QString& path) {
+  const tally::ActDocument act = model_->Act();
+  return WriteDocument(path, [&](const std::string& temp) {
+    try {
+      tally::WriteActXlsx(act, temp);
+    } catch (const tally::XlsxError& e) {
+      return FromUtf8(e.what());
+    }
+    return QString();
+  });
 }
 
 void OpisWindow::ExportGost() {
@@ -562,45 +768,78 @@ void OpisWindow::Copy1C() {
 
 void OpisWindow::Print() {
   QPrinter printer(QPrinter::HighResolution);
+  printer.setPageLayout(ActPageLayout(model_->Act()));
   QPrintDialog dialog(&printer, this);
   if (dialog.exec() != QDialog::Accepted) return;
-  PrintReport(printer);
+  PrintAct(printer);
 }
 
-bool OpisWindow::PrintReport(QPrinter& printer) {
-  const auto print = [&] {
-    QTextDocument doc;
-    doc.setHtml(ReportHtml(*model_, dataFolder_, listPath_));
-    doc.print(&printer);
-  };
+void OpisWindow::Preview() {
+  const tally::ActDocument act = model_->Act();
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setPageLayout(ActPageLayout(act));
+  QPrintPreviewDialog preview(&printer, this);
+  preview.setObjectName(QStringLiteral("Preview"));
+  preview.setWindowTitle(QStringLiteral("Предварительный просмотр акта"));
+  connect(&preview, &QPrintPreviewDialog::paintRequested, this, [&act](QPrinter* p) { PaintAct(act, p); });
+  preview.resize(900, 800);
+  preview.exec();
+}
+
+bool OpisWindow::PrintAct(QPrinter& printer) {
+  const tally::ActDocument act = model_->Act();
   const QString path = printer.outputFileName();
-  if (path.isEmpty()) {
-    print();
-    return true;
-  }
+  if (path.isEmpty()) return PaintAct(act, &printer) > 0;
   // A printer that writes a file (PDF, or "print to file") writes it through the one writer.
-  const bool written = WriteFile(path, false, [&](tally::AtomicFile& file) {
-    const QString temp = QFile::decodeName(QByteArray::fromStdString(file.TempPath()));
-    printer.setOutputFileName(temp);
-    print();  // the printer closes its file when the document ends
+  const bool written = WriteDocument(path, [&](const std::string& temp) {
+    printer.setOutputFileName(QFile::decodeName(QByteArray::fromStdString(temp)));
+    PaintAct(act, &printer);  // the printer closes its file when the painting ends
     // The printer says nothing of a failure; a file it could not write is empty.
-    if (QFileInfo(temp).size() == 0) throw tally::WriteError(QFile::encodeName(path).toStdString(), "PDF не создан");
+    return QFileInfo(printer.outputFileName()).size() == 0 ? QStringLiteral("PDF не создан") : QString();
   });
   printer.setOutputFileName(path);
   return written;
 }
 
 bool OpisWindow::PrintPdfTo(const QString& path) {
-  QPrinter printer(QPrinter::HighResolution);
-  printer.setOutputFormat(QPrinter::PdfFormat);
-  printer.setOutputFileName(path);
-  printer.setDocName(QFileInfo(path).completeBaseName());
-  return PrintReport(printer);
+  const tally::ActDocument act = model_->Act();
+  return WriteDocument(path, [&](const std::string& temp) { return WriteActPdf(act, QFile::decodeName(QByteArray::fromStdString(temp))); });
 }
 
 void OpisWindow::PrintPdf() {
   const QString path = AskExportPath(QStringLiteral("Печать в PDF"), QStringLiteral("PDF (*.pdf)"), QStringLiteral(".pdf"));
   if (!path.isEmpty()) PrintPdfTo(path);
+}
+
+void OpisWindow::ShowHelp() {
+  QDialog dialog(this);
+  dialog.setObjectName(QStringLiteral("Help"));
+  dialog.setWindowTitle(QStringLiteral("Справка — опись драгметаллов"));
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* text = new QTextBrowser(&dialog);
+  text->setObjectName(QStringLiteral("HelpText"));
+  text->setAccessibleName(QStringLiteral("Справка"));
+  text->setHtml(HelpHtml());
+  layout->addWidget(text);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
+  connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  layout->addWidget(buttons);
+  dialog.resize(640, 560);
+  text->setFocus();
+  dialog.exec();
+}
+
+void OpisWindow::ShowAbout() {
+  QMessageBox box(QMessageBox::Information, QStringLiteral("О программе"),
+                  QStringLiteral("Опись драгметаллов (dragmet-opis), версия %1").arg(QStringLiteral(DRAGMET_VERSION)),
+                  QMessageBox::Ok, this);
+  box.setObjectName(QStringLiteral("About"));
+  box.setInformativeText(
+      QStringLiteral("Итоги по драгоценным металлам в списке радиоэлементов.\n"
+                     "Лицензия MIT: свободная программа, без каких-либо гарантий.\n"
+                     "Папка данных: %1")
+          .arg(dataFolder_.isEmpty() ? QStringLiteral("не найдена") : QDir::toNativeSeparators(dataFolder_)));
+  box.exec();
 }
 
 void OpisWindow::closeEvent(QCloseEvent* e) {

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <functional>
 
+#include "tally/Act.h"
 #include "tally/AtomicWrite.h"
 
 class QAction;
@@ -20,6 +21,7 @@ namespace opis {
 
 class ListModel;
 class NameField;
+class SortProxy;
 class TotalsBox;
 
 class OpisWindow : public QMainWindow {
@@ -38,6 +40,9 @@ class OpisWindow : public QMainWindow {
   // Export and print without asking for the file (the menu asks, then calls these).
   bool ExportTo(const QString& path, int output);
   bool PrintPdfTo(const QString& path);
+  bool ExportXlsxTo(const QString& path);
+  // The act's particulars, as one undoable edit of the list's «#акт» lines.
+  void SetActFields(const tally::ActFields& fields);
   // A price file (text or a saved Bank of Russia answer); on failure a message and the old prices.
   bool LoadPricesFrom(const QString& path);
 
@@ -79,18 +84,39 @@ class OpisWindow : public QMainWindow {
   // The date chooser offers the dates of the price file in use.
   void RefreshPriceDates();
   void ExportCsv();
+  void ExportXlsx();
   void ExportGost();
   void Copy1C();
+  void CopyTotals();
+  void EditActFields();
   void Print();
-  bool PrintReport(QPrinter& printer);
+  void Preview();
+  bool PrintAct(QPrinter& printer);
   void PrintPdf();
-  QString AskExportPath(const QString& title, const QString& filter, const QString& suffix);
+  void ShowHelp();
+  void ShowAbout();
+  void ShowPerPiece(bool shown);
+  void ShowDataNames(bool shown);
+  void ShowSources(bool shown);
+  void FitColumns();
+  void GrowFigureColumns();
+  void TableMenu(const QPoint& at);
+  // Rows of the list (the model's) behind the table's selection, whatever the order shown.
+  QList<int> SelectedRows() const;
+  // A document file written through the one writer by a library that writes by name.
+  bool WriteDocument(const QString& path, const std::function<QString(const std::string& temp)>& write);
+  QString AskExportPath(const QString& title, const QString& filter, const QString& suffix, QString* chosenFilter = nullptr);
   // Every file the window writes goes through here: refused targets and failures are shown.
   bool WriteFile(const QString& path, bool savingTheList, const std::function<void(tally::AtomicFile&)>& fill);
   tally::Inputs ReadInputs(bool savingTheList) const;
 
   ListModel* model_ = nullptr;
+  SortProxy* order_ = nullptr;
   QUndoStack* undo_ = nullptr;
+  QAction* perPiece_ = nullptr;
+  QAction* dataNames_ = nullptr;
+  QAction* sources_ = nullptr;
+  QString payableWarning_;
   QTableView* table_ = nullptr;
   NameField* name_ = nullptr;
   QLineEdit* quantity_ = nullptr;

@@ -7,12 +7,17 @@
 #include <QCompleter>
 #include <QGridLayout>
 #include <QKeyEvent>
+#include <QContextMenuEvent>
 #include <QLabel>
+#include <QMenu>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 #include <QStandardItemModel>
 
 #include "ListModel.h"
 #include "Text.h"
 #include "tally/Catalogue.h"
+#include "tally/Tally.h"
 
 namespace opis {
 
@@ -40,13 +45,18 @@ void NameField::RefreshSuggestions() {
     completer_->popup()->hide();
     return;
   }
-  const auto found = tally::Find(model_->Catalogue(), ToCp(typed));
+  std::vector<const tally::Entry*> found = tally::Find(model_->Catalogue(), ToCp(typed));
+  // Nothing holds what was typed: the names a typo or two away, nearest first.
+  const bool near = found.empty();
+  if (near) found = tally::MatchName(model_->Catalogue(), ToCp(typed)).suggestions;
   int n = 0;
   for (const tally::Entry* e : found) {
     if (++n > kSuggestionsMax) break;
     const QString name = FromCp(e->Name()).trimmed();
-    auto* item = new QStandardItem(QStringLiteral("%1 — %2").arg(name, ListModel::GroupName(e->Group)));
-    item->setData(name, kNameRole);
+    auto* item = new QStandardItem(QStringLiteral("%1 — %2%3").arg(name, ListModel::GroupName(e->Group),
+                                                                  near ? QStringLiteral(" (похожее)") : QString()));
+    // Taken into the field in the alphabet typed: the list keeps the name as the user writes it.
+    item->setData(InAlphabetOf(name, typed), kNameRole);
     item->setToolTip(FromUtf8(tally::SourceOf(*e)));
     suggestions_->appendRow(item);
   }
@@ -74,6 +84,7 @@ void NameField::keyPressEvent(QKeyEvent* e) {
 TotalsBox::TotalsBox(QWidget* parent) : QGroupBox(QStringLiteral("Итого"), parent) {
   setObjectName(QStringLiteral("Totals"));
   setAccessibleName(QStringLiteral("Итого"));
+  setFocusPolicy(Qt::StrongFocus);
   auto* grid = new QGridLayout(this);
   for (int m = 0; m < 6; ++m) {
     auto* label = new QLabel(this);
@@ -91,46 +102,52 @@ TotalsBox::TotalsBox(QWidget* parent) : QGroupBox(QStringLiteral("Итого"), 
 
 void TotalsBox::Show(const ListModel& model) {
   const tally::TallyResult& r = model.Result();
-  const auto& value = model.Value();
   QStringList spoken;
   for (int m = 0; m < 6; ++m)
     if (!r.TotalMg[std::size_t(m)].IsZero())
       spoken << QStringLiteral("%1 %2 мг").arg(ListModel::MetalName(m), ListModel::Number(r.TotalMg[std::size_t(m)]));
   spoken_ = QStringLiteral("Итого: %1.").arg(spoken.isEmpty() ? QStringLiteral("0 мг") : spoken.join(QStringLiteral(", ")));
   if (r.LeftOut) spoken_ += QStringLiteral(" Не учтено строк: %1.").arg(r.LeftOut);
-  for (int m = 0; m < 6; ++m) {
-    QString text = QStringLiteral("%1: %2 мг = %3 г")
-                       .arg(ListModel::MetalName(m), ListModel::Number(r.TotalMg[std::size_t(m)]),
-                            ListModel::Number(r.TotalG[std::size_t(m)]));
-    if (value && value->Rub[std::size_t(m)]) {
-      text += QStringLiteral("; %1 ₽").arg(FromUtf8(value->Rub[std::size_t(m)]->ToString(',', 2)));
-      // Each metal's own date where the prices are of different days.
-      if (value->DatesDiffer && !value->Dates[std::size_t(m)].empty())
-        text += QStringLiteral(" (цена на %1)").arg(FromUtf8(value->Dates[std::size_t(m)]));
-    } else if (value && value->UnpricedG[std::size_t(m)]) {
-      text += QStringLiteral("; нет цены");
-    }
-    text[0] = text[0].toUpper();
-    metals_[std::size_t(m)]->setText(text);
-  }
-  if (value) {
-    QString text = QStringLiteral("Стоимость всего: %1 ₽ (к выплате %2 %")
-                       .arg(FromUtf8(value->TotalRub.ToString(',', 2)), model.PayableText());
-    if (const std::string dates = tally::PriceDatesText(*value); !dates.empty()) text += QStringLiteral(", ") + FromUtf8(dates);
-    text += QStringLiteral(")");
-    if (const std::string unpriced = tally::UnpricedText(*value); !unpriced.empty())
-      text += QStringLiteral("; без цены: ") + FromUtf8(unpriced);
-    value_->setText(text);
-  } else if (!model.ValueError().isEmpty()) {
-    value_->setText(QStringLiteral("Стоимость: %1").arg(model.ValueError()));
-  } else {
-    value_->setText(QStringLiteral("Стоимость: цены не загружены (меню «Данные» → «Цены…»)"));
-  }
+  for (int m = 0; m < 6; ++m) metals_[std::size_t(m)]->setText(model.TotalLine(m));
+  value_->setText(model.ValueLine());
   QStringList notes;
   if (r.LeftOut) notes << QStringLiteral("не учтено строк: %1 (отмечены в таблице)").arg(r.LeftOut);
   if (r.IncludesExamples) notes << QStringLiteral("в итог входят примерные цифры (строки «пример»)");
   note_->setText(notes.join(QStringLiteral("; ")));
   note_->setVisible(!notes.isEmpty());
+}
+
+void TotalsBox::contextMenuEvent(QContextMenuEvent* e) {
+  QMenu menu(this);
+  menu.setAccessibleName(QStringLiteral("Итого"));
+  connect(menu.addAction(QStringLiteral("&Копировать итоги")), &QAction::triggered, this, &TotalsBox::CopyRequested);
+  menu.exec(e->globalPos());
+}
+
+void TotalsBox::focusInEvent(QFocusEvent* e) {
+  QGroupBox::focusInEvent(e);
+  update();
+}
+
+void TotalsBox::focusOutEvent(QFocusEvent* e) {
+  QGroupBox::focusOutEvent(e);
+  update();
+}
+
+// The style's focus frame shows where the keyboard is: the box has no text cursor of its own.
+void TotalsBox::paintEvent(QPaintEvent* e) {
+  QGroupBox::paintEvent(e);
+  if (!hasFocus()) return;
+  QStylePainter painter(this);
+  QStyleOptionFocusRect option;
+  option.initFrom(this);
+  option.rect = rect().adjusted(1, 1, -1, -1);
+  painter.drawPrimitive(QStyle::PE_FrameFocusRect, option);
+}
+
+bool SortProxy::lessThan(const QModelIndex& left, const QModelIndex& right) const {
+  const auto* model = static_cast<const ListModel*>(sourceModel());
+  return model->Less(left.row(), right.row(), left.column());
 }
 
 QWidget* GroupDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const {
@@ -140,7 +157,8 @@ QWidget* GroupDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem
   for (const QVariant& v : index.data(ListModel::CandidateGroupsRole).toList()) {
     const QVariantList pair = v.toList();
     const int group = pair.value(0).toInt(), count = pair.value(1).toInt();
-    QString text = ListModel::GroupName(group);
+    // Each group with its entries' figures and source, so that the choice is made knowingly.
+    QString text = QStringLiteral("%1 — %2").arg(ListModel::GroupName(group), pair.value(2).toString());
     // The list file names a group, not a line of it: two entries in one group cannot be told apart.
     if (count > 1) text += QStringLiteral(" (%1 записи в группе — не выбрать)").arg(count);
     box->addItem(text, group);

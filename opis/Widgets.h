@@ -2,6 +2,7 @@
 // Small controls of the опись window.
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QSortFilterProxyModel>
 #include <QStyledItemDelegate>
 #include <vector>
 
@@ -37,7 +38,8 @@ class NameField : public QLineEdit {
   QStandardItemModel* suggestions_;
 };
 
-// «Итого»: one label per metal, the value and the notes.
+// «Итого»: one label per metal, its text read as it stands (the labels have no names of their own).
+// It takes the focus, so that Ctrl+C there copies the totals; its context menu does too.
 class TotalsBox : public QGroupBox {
   Q_OBJECT
  public:
@@ -46,11 +48,30 @@ class TotalsBox : public QGroupBox {
   // The totals as a sentence to be spoken: the metals with a non-zero total, in mg.
   QString SpokenText() const { return spoken_; }
 
+ signals:
+  void CopyRequested();
+
+ protected:
+  void contextMenuEvent(QContextMenuEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
+  void focusInEvent(QFocusEvent* e) override;
+  void focusOutEvent(QFocusEvent* e) override;
+
  private:
   std::vector<QLabel*> metals_;
   QLabel* value_;
   QLabel* note_;
   QString spoken_;
+};
+
+// The table's order: by a column, figures compared exactly; by «№», the list's own.
+class SortProxy : public QSortFilterProxyModel {
+  Q_OBJECT
+ public:
+  using QSortFilterProxyModel::QSortFilterProxyModel;
+
+ protected:
+  bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
 };
 
 // The group cell of an ambiguous line: a list of the candidates' groups to settle it.

@@ -228,6 +228,14 @@ void Catalogue::IndexTrigrams() const {
   }
 }
 
+std::uint32_t Catalogue::TrigramNumber(std::uint32_t trigram) const {
+  if (trigramSlots_.empty()) return kNone;
+  const unsigned bits = static_cast<unsigned>(std::countr_zero(trigramSlots_.size()));
+  for (std::size_t s = TrigramSlot(trigram, bits); trigramSlots_[s].second != kNone; s = (s + 1) & (trigramSlots_.size() - 1))
+    if (trigramSlots_[s].first == trigram) return trigramSlots_[s].second;
+  return kNone;
+}
+
 std::vector<const Entry*> Catalogue::Near(std::string_view key, std::size_t limit) const {
   std::vector<std::size_t> hits;
   if (key.empty() || limit == 0) return {};
@@ -255,16 +263,8 @@ std::vector<const Entry*> Catalogue::Near(std::string_view key, std::size_t limi
     // The rarest three bytes of the key narrow it down most; a trigram no key holds, none.
     bool all = !trigramSlots_.empty();
     std::uint32_t rarest = kNone;
-    const unsigned bits = static_cast<unsigned>(std::countr_zero(trigramSlots_.size()));
     for (std::size_t at = 0; all && at + 3 <= key.size(); ++at) {
-      const std::uint32_t trigram = Trigram(key, at);
-      std::uint32_t t = kNone;
-      for (std::size_t s = TrigramSlot(trigram, bits); trigramSlots_[s].second != kNone;
-           s = (s + 1) & (trigramSlots_.size() - 1))
-        if (trigramSlots_[s].first == trigram) {
-          t = trigramSlots_[s].second;
-          break;
-        }
+      const std::uint32_t t = TrigramNumber(Trigram(key, at));
       if (t == kNone) all = false;
       else if (rarest == kNone || trigramStart_[t + 1] - trigramStart_[t] < trigramStart_[rarest + 1] - trigramStart_[rarest])
         rarest = t;
@@ -284,6 +284,131 @@ std::vector<const Entry*> Catalogue::Near(std::string_view key, std::size_t limi
     out.push_back(&entries_[i]);
     if (out.size() == limit) break;
   }
+  return out;
+}
+
+namespace {
+
+// Levenshtein distance of a and b if it is at most `most`, else most + 1. Only the band of cells
+// within `most` of the diagonal can stay within it, so a long name costs its length times the band.
+// `row` and `next` are the caller's, so that a scan of many keys allocates nothing per key.
+std::size_t EditsWithin(std::string_view a, std::string_view b, std::size_t most, std::vector<std::size_t>& row,
+                        std::vector<std::size_t>& next) {
+  const std::size_t n = a.size(), m = b.size();
+  if ((n > m ? n - m : m - n) > most) return most + 1;
+  const std::size_t over = most + 1;
+  row.resize(m + 1);
+  next.resize(m + 1);
+  for (std::size_t j = 0; j <= m; ++j) row[j] = std::min(j, over);
+  for (std::size_t i = 1; i <= n; ++i) {
+    const std::size_t from = i > most ? i - most : 1, to = std::min(m, i + most);
+    std::size_t best = over;
+    next[from - 1] = from == 1 ? std::min(i, over) : over;
+    for (std::size_t j = from; j <= to; ++j) {
+      std::size_t d = row[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1);
+      if (j < i + most) d = std::min(d, row[j] + 1);  // row[j] lies in the band above only then
+      d = std::min({d, next[j - 1] + 1, over});
+      next[j] = d;
+      best = std::min(best, d);
+    }
+    if (to < m) next[to + 1] = over;
+    if (best > most) return over;
+    std::swap(row, next);
+  }
+  return std::min(row[m], over);
+}
+
+
+}  // namespace
+
+std::size_t Catalogue::EditsAllowed(std::size_t keyLength) {
+  return keyLength < 5 ? 0 : keyLength < 8 ? 1 : 2;
+}
+
+std::vector<const Entry*> Catalogue::Nearest(std::string_view key, std::size_t limit) const {
+  const std::size_t most = EditsAllowed(key.size());
+  if (key.empty() || limit == 0 || entries_.empty()) return {};
+  IndexKeys();
+  if (most == 0) {  // a short key: itself or nothing
+    const KeySlot* slot = FindKey(key);
+    return slot ? std::vector<const Entry*>{&entries_[slot->First]} : std::vector<const Entry*>{};
+  }
+  IndexTrigrams();
+  // A key within `most` edits keeps one of most + 1 pieces of `key` whole (the edits fall in the
+  // others), at most `most` places from where it stands in `key`; a key that keeps the first
+  // piece begins with it. Pieces are three bytes or more,
+  // but for a first piece of two (keys of 5 or 8 bytes): the trigram index finds the keys that
+  // hold a piece, or that begin with two bytes and go on. Longer pieces have rarer trigrams, which
+  // is why a long key is allowed two edits, not more.
+  const std::size_t parts = most + 1;
+  std::vector<std::size_t> size(parts, key.size() / parts);
+  for (std::size_t rest = key.size() % parts, p = parts - 1; rest > 0; --rest, p = p > 1 ? p - 1 : parts - 1) ++size[p];
+  if (firstKeyLength_.empty()) {
+    firstKeyLength_.assign(entries_.size(), 0);
+    for (const KeySlot& slot : keySlots_)
+      if (slot.First != kNone) firstKeyLength_[slot.First] = std::uint16_t(std::min<std::size_t>(entries_[slot.First].Key.size(), 0xFFFF));
+  }
+  std::vector<std::uint32_t> tried;  // first entries of the keys that may be near
+  std::vector<std::uint32_t> holding;
+  // Only a key whose length is within the edits can be near: most are put aside at once, from a
+  // small array rather than from the entries themselves, spread over a large catalogue.
+  const auto fits = [&](std::uint32_t entry) {
+    const std::size_t n = firstKeyLength_[entry];
+    return n > 0 && n + most >= key.size() && n <= key.size() + most;
+  };
+  std::size_t at = 0;
+  for (std::size_t p = 0; p < parts; at += size[p], ++p) {
+    const std::string_view piece = key.substr(at, size[p]);
+    if (piece.size() < 3) {
+      for (const auto& [trigram, t] : trigramSlots_) {
+        if (t == kNone || char(trigram >> 16) != piece[0] || char(trigram >> 8) != piece[1]) continue;
+        for (std::uint32_t n = trigramStart_[t]; n < trigramStart_[t + 1]; ++n)
+          if (fits(trigramEntries_[n]) && entries_[trigramEntries_[n]].Key.substr(0, 2) == piece) tried.push_back(trigramEntries_[n]);
+      }
+      continue;
+    }
+    // The keys that hold every trigram of the piece: their lists, in catalogue order, merged from
+    // the shortest up. Reading lists one after the other is cheap; looking at the entries themselves,
+    // spread over the catalogue, is not, and only the few left are looked at.
+    std::vector<std::uint32_t> lists;
+    bool none = false;
+    for (std::size_t i = 0; i + 3 <= piece.size() && !none; ++i) {
+      const std::uint32_t t = TrigramNumber(Trigram(piece, i));
+      none = t == kNone;  // no key holds this piece
+      if (!none && std::find(lists.begin(), lists.end(), t) == lists.end()) lists.push_back(t);
+    }
+    if (none) continue;
+    std::sort(lists.begin(), lists.end(), [this](std::uint32_t a, std::uint32_t b) {
+      return trigramStart_[a + 1] - trigramStart_[a] < trigramStart_[b + 1] - trigramStart_[b];
+    });
+    holding.assign(trigramEntries_.begin() + trigramStart_[lists[0]], trigramEntries_.begin() + trigramStart_[lists[0] + 1]);
+    for (std::size_t l = 1; l < lists.size() && !holding.empty(); ++l) {
+      const auto first = trigramEntries_.begin() + trigramStart_[lists[l]], last = trigramEntries_.begin() + trigramStart_[lists[l] + 1];
+      holding.erase(std::set_intersection(holding.begin(), holding.end(), first, last, holding.begin()), holding.end());
+    }
+    // The piece stands within `most` places of where it stands in `key`: a few comparisons where
+    // a search through the whole key would be many.
+    for (const std::uint32_t e : holding) {
+      if (!fits(e)) continue;
+      const std::string_view k = entries_[e].Key;
+      for (std::size_t from = at > most ? at - most : 0; from <= at + most && from + piece.size() <= k.size(); ++from)
+        if (k.compare(from, piece.size(), piece) == 0) {
+          tried.push_back(e);
+          break;
+        }
+    }
+  }
+  std::sort(tried.begin(), tried.end());
+  tried.erase(std::unique(tried.begin(), tried.end()), tried.end());
+  std::vector<std::pair<std::size_t, std::uint32_t>> hits;  // edits, first entry of the key
+  std::vector<std::size_t> row, next;
+  for (const std::uint32_t first : tried) {
+    const std::size_t edits = EditsWithin(key, entries_[first].Key, most, row, next);
+    if (edits <= most) hits.emplace_back(edits, first);
+  }
+  std::sort(hits.begin(), hits.end());
+  std::vector<const Entry*> out;
+  for (std::size_t i = 0; i < hits.size() && out.size() < limit; ++i) out.push_back(&entries_[hits[i].second]);
   return out;
 }
 

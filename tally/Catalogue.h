@@ -84,6 +84,12 @@ class Catalogue {
   // catalogue order, at most `limit`. Built on indexes made at the first call, so a long list of
   // unknown names does not scan every entry once per name.
   std::vector<const Entry*> Near(std::string_view key, std::size_t limit) const;
+  // Entries whose key is at most EditsAllowed(key) edits (a byte changed, added or dropped) from
+  // `key`: the first entry of each key, fewest edits first, then in catalogue order, at most
+  // `limit`. Built on indexes made at the first call, as Near.
+  std::vector<const Entry*> Nearest(std::string_view key, std::size_t limit) const;
+  // A few edits, by the key's length: none below 5 bytes, 1 up to 7, then 2.
+  static std::size_t EditsAllowed(std::size_t keyLength);
 
  private:
   // Keys to their entries: an open-addressing table of the keys' first entries, and for each
@@ -96,6 +102,8 @@ class Catalogue {
   void IndexKeys() const;
   const KeySlot* FindKey(std::string_view key) const;
   void IndexTrigrams() const;
+  // The trigram's number in the index, or kNone when no key holds it.
+  std::uint32_t TrigramNumber(std::uint32_t trigram) const;
 
   std::string folder_;
   rtl::ByteArena text_;  // the data lines and keys; entries point into it
@@ -111,6 +119,7 @@ class Catalogue {
   mutable std::vector<std::pair<std::uint32_t, std::uint32_t>> trigramSlots_;
   mutable std::vector<std::uint32_t> trigramStart_;
   mutable std::vector<std::uint32_t, rtl::BigAllocator<std::uint32_t>> trigramEntries_;
+  mutable std::vector<std::uint16_t> firstKeyLength_;  // entry -> its key's length if it is the key's first, else 0
 };
 
 // "Резисторы.txt:12" (UTF-8): the name of the file read and the line.

@@ -92,6 +92,22 @@ ReadDecimal Decimal::Read(std::string_view text, int maxDecimals) {
 
 std::string Decimal::ToString(char decimalMark) const { return ToString(decimalMark, 0); }
 
+std::string Decimal::ToGroupedString(char decimalMark, int minDecimals) const {
+  const std::string plain = ToString(decimalMark, minDecimals);
+  const std::size_t sign = units_ < 0 ? 1 : 0;
+  const std::size_t whole = std::min(plain.find(decimalMark), plain.size()) - sign;
+  // Four digits stay together, as Russian typesetting writes them.
+  if (whole < 5) return plain;
+  static constexpr std::string_view kNarrowNoBreakSpace = "\xE2\x80\xAF";
+  std::string out(plain, 0, sign);
+  for (std::size_t i = 0; i < whole; ++i) {
+    if (i > 0 && (whole - i) % 3 == 0) out += kNarrowNoBreakSpace;
+    out += plain[sign + i];
+  }
+  out.append(plain, sign + whole);
+  return out;
+}
+
 std::string Decimal::ToString(char decimalMark, int minDecimals) const {
   const UInt128 m = Magnitude(units_);
   const UInt128 whole = m / UInt128(kOneUnits);
@@ -132,6 +148,17 @@ Decimal Decimal::Abs() const {
   Int128 out;
   if (__builtin_sub_overflow(Int128(0), units_, &out)) throw DecimalOverflow();
   return Decimal(out);
+}
+
+int Decimal::Decimals() const {
+  Int128 fraction = units_ % kOneUnits;
+  if (fraction == 0) return 0;
+  int decimals = Scale;
+  while (fraction % 10 == 0) {
+    fraction /= 10;
+    --decimals;
+  }
+  return decimals;
 }
 
 Decimal operator+(Decimal a, Decimal b) {

@@ -47,11 +47,17 @@ class Decimal {
   std::string ToString(char decimalMark = '.') const;
   // At least `minDecimals` decimals shown (money: 2 gives "12,30"); never rounds.
   std::string ToString(char decimalMark, int minDecimals) const;
+  // For people (the window, printed documents), never for files read by programs: as ToString,
+  // the whole part of five digits or more in groups of three apart by a narrow no-break space
+  // (U+202F, UTF-8): "20 000 000 064,2", "1274,5".
+  std::string ToGroupedString(char decimalMark, int minDecimals = 0) const;
 
   Int128 Units() const { return units_; }
   bool IsZero() const { return units_ == 0; }
   int Sign() const { return units_ < 0 ? -1 : units_ > 0 ? 1 : 0; }
   Decimal Abs() const;
+  // How many decimals it needs (0..Scale).
+  int Decimals() const;
 
   friend Decimal operator+(Decimal a, Decimal b);
   friend Decimal operator-(Decimal a, Decimal b);

@@ -15,7 +15,9 @@ std::string U(std::string_view cp1251) { return rtl::Cp1251ToUtf8(cp1251); }
 
 std::string Shown(const Figure& f, char mark) { return f.kind == Figure::Number ? f.value.ToString(mark) : ""; }
 
-const char* StatusRu(Fate f) {
+}  // namespace
+
+const char* FateRussian(Fate f) {
   switch (f) {
     case Fate::Matched: return "учтена";
     case Fate::Ambiguous: return "неоднозначна";
@@ -40,6 +42,8 @@ std::string Capitalised(std::string_view utf8Russian) {
   }
   return s;
 }
+
+namespace {
 
 // Rows of cells in one buffer: a table of 100,000 rows as vectors of strings took a million
 // allocations and tens of megabytes.
@@ -144,8 +148,9 @@ std::string CsvRows(const Cells& cells) {
 
 std::string EntryRef(const Entry& e) { return U(e.Name()) + " (" + GroupCaption(e.Group) + ", " + SourceOf(e) + ")"; }
 
-// Why a line is left out, with its candidates or suggestions.
-std::string LeftOutText(const TallyLine& l) {
+}  // namespace
+
+std::string LeftOutReason(const TallyLine& l) {
   std::string s = l.match.reason;
   if (!l.match.candidates.empty()) {
     s += "; записи: ";
@@ -159,6 +164,8 @@ std::string LeftOutText(const TallyLine& l) {
   }
   return s;
 }
+
+namespace {
 
 Json MetalObject(const PerMetal<Decimal>& v) {
   Json o = Json::object();
@@ -181,9 +188,10 @@ std::string ValueNote(const Valuation& v) {
 
 Cells CsvTable(const TallyResult& r, const TallyOutputContext& context) {
   Cells cells;
-  cells.Reserve(r.Lines.size() + 5, 160, 22);
-  for (const char* head : {"Строка", "Исходный текст", "Количество", "Статус", "Группа", "Наименование", "Источник", "Пример"})
-    cells.Add(head);
+  cells.Reserve(r.Lines.size() + 5, 180, 23);
+  static constexpr const char* kLineHeads[] = {"Строка", "Исходный текст", "Количество", "Статус", "Группа",
+                                               "Наименование", "По справочнику", "Источник", "Пример"};
+  for (const char* head : kLineHeads) cells.Add(head);
   for (const Metal m : AllMetals) cells.Add(Capitalised(Info(m).Russian) + ", мг/шт.");
   for (const Metal m : AllMetals) cells.Add(Capitalised(Info(m).Russian) + ", мг всего");
   cells.Add("Пояснение");
@@ -193,20 +201,29 @@ Cells CsvTable(const TallyResult& r, const TallyOutputContext& context) {
     cells.Add(std::to_string(l.Line));
     cells.Add(U(l.Input));
     cells.Add(l.Quantity ? std::to_string(*l.Quantity) : "");
-    cells.Add(StatusRu(l.match.fate));
+    cells.Add(FateRussian(l.match.fate));
     cells.Add(e ? GroupCaption(e->Group) : "");
+    cells.Add(U(l.Name));
     cells.Add(e ? U(e->Name()) : "");
     cells.Add(e ? SourceOf(*e) : "");
     cells.Add(l.Example ? "пример" : "");
     const bool matched = l.match.fate == Fate::Matched;
     for (const Metal m : AllMetals) cells.Add(matched ? Shown(l.PerPiece[Index(m)], ',') : "");
     for (const Metal m : AllMetals) cells.Add(matched ? l.TotalMg[Index(m)].ToString(',') : "");
-    cells.Add(matched ? "" : LeftOutText(l));
+    cells.Add(matched ? "" : LeftOutReason(l));
     cells.EndRow();
   }
-  const auto totals = [&](const char* caption, const PerMetal<Decimal>& v) {
-    for (const char* cell : {"", caption, "", "", "", "", "", r.IncludesExamples ? "включая примеры" : ""}) cells.Add(cell);
+  // A row below the lines: its caption under «Исходный текст», a note under «Пример», the per-piece
+  // columns empty; then a figure under each metal's total, from the one count of the columns above.
+  const auto lead = [&](const char* caption, const char* note) {
+    cells.Add("");
+    cells.Add(caption);
+    for (std::size_t i = 2; i + 1 < std::size(kLineHeads); ++i) cells.Add("");
+    cells.Add(note);
     for (std::size_t i = 0; i < MetalCount; ++i) cells.Add("");
+  };
+  const auto totals = [&](const char* caption, const PerMetal<Decimal>& v) {
+    lead(caption, r.IncludesExamples ? "включая примеры" : "");
     for (const Metal m : AllMetals) cells.Add(v[Index(m)].ToString(','));
     cells.Add("");
     cells.EndRow();
@@ -214,14 +231,12 @@ Cells CsvTable(const TallyResult& r, const TallyOutputContext& context) {
   totals("Итого, мг", r.TotalMg);
   totals("Итого, г", r.TotalG);
   if (const Valuation* v = context.Value) {
-    for (const char* cell : {"", "Стоимость, руб.", "", "", "", "", "", ""}) cells.Add(cell);
-    for (std::size_t i = 0; i < MetalCount; ++i) cells.Add("");
+    lead("Стоимость, руб.", "");
     for (const Metal m : AllMetals) cells.Add(v->Rub[Index(m)] ? Money(*v->Rub[Index(m)], ',') : "");
     cells.Add(ValueNote(*v));
     cells.EndRow();
     if (!PriceDatesText(*v).empty()) {
-      for (const char* cell : {"", "Цена на дату", "", "", "", "", "", ""}) cells.Add(cell);
-      for (std::size_t i = 0; i < MetalCount; ++i) cells.Add("");
+      lead("Цена на дату", "");
       for (const Metal m : AllMetals) cells.Add(v->Rub[Index(m)] ? v->Dates[Index(m)] : "");
       cells.Add("");
       cells.EndRow();
@@ -276,11 +291,12 @@ std::string FormatTally(TallyFormat format, const TallyResult& result, const Tal
 
 std::string FormatTallyText(const TallyResult& r, const TallyOutputContext& context) {
   Cells cells;
-  cells.Reserve(r.Lines.size() + 4, 100, 10);
+  cells.Reserve(r.Lines.size() + 4, 110, 11);
   cells.Add("Стр.");
   cells.Add("Наименование");
   cells.Add("Кол-во");
   for (const Metal m : AllMetals) cells.Add(std::string(Info(m).Column) + ", мг");
+  cells.Add("По справочнику");
   cells.Add("Источник");
   cells.EndRow();
   std::string name;
@@ -288,11 +304,12 @@ std::string FormatTallyText(const TallyResult& r, const TallyOutputContext& cont
     if (l.match.fate != Fate::Matched) continue;
     const Entry& e = *l.match.entry;
     cells.Add(std::to_string(l.Line));
-    name = U(e.Name());
+    name = U(l.Name);
     if (l.Example) name += " *";
     cells.Add(name);
     cells.Add(std::to_string(*l.Quantity));
     for (const Metal m : AllMetals) cells.Add(l.TotalMg[Index(m)].ToString(','));
+    cells.Add(U(e.Name()));
     cells.Add(SourceOf(e));
     cells.EndRow();
   }
@@ -325,8 +342,8 @@ std::string FormatTallyText(const TallyResult& r, const TallyOutputContext& cont
     out += "\nНе учтены (" + std::to_string(r.LeftOut) + "):\n";
     for (const TallyLine& l : r.Lines)
       if (l.match.fate != Fate::Matched)
-        out += "  стр. " + std::to_string(l.Line) + ": «" + U(l.Input) + "»: " + StatusRu(l.match.fate) + ": " +
-               LeftOutText(l) + "\n";
+        out += "  стр. " + std::to_string(l.Line) + ": «" + U(l.Input) + "»: " + FateRussian(l.match.fate) + ": " +
+               LeftOutReason(l) + "\n";
   }
   return out;
 }
@@ -350,6 +367,7 @@ std::string FormatTallyJson(const TallyResult& r, const TallyOutputContext& cont
     line["status"] = FateName(l.match.fate);
     line["group"] = e ? Json(GroupCaption(e->Group)) : Json(nullptr);
     line["name"] = e ? Json(U(e->Name())) : Json(nullptr);
+    line["written_name"] = l.Name.empty() ? Json(nullptr) : Json(U(l.Name));
     line["source"] = e ? Json(SourceOf(*e)) : Json(nullptr);
     line["example"] = l.Example;
     if (matched) {
@@ -445,7 +463,7 @@ std::string FormatTallyGost(const TallyResult& r) {
   for (const TallyLine& l : r.Lines) {
     if (l.match.fate != Fate::Matched) continue;
     const Entry& e = *l.match.entry;
-    cells.Add(U(e.Name()));
+    cells.Add(U(l.Name));
     cells.Add(U(e.DecimalNumber()));
     cells.Add(std::to_string(*l.Quantity));
     for (const Metal m : AllMetals) {

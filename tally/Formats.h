@@ -41,7 +41,8 @@ std::string FormatTallyText(const TallyResult& result, const TallyOutputContext&
 // "price_dates": {metal: "YYYY-MM-DD" or null}, "unpriced_g": {metal: grams in the totals that
 // have no price, or null}, "payable_percent": "100".
 // LINE: {"line": N, "input": "...", "quantity": Q or null, "status": "matched"|"ambiguous"|"unmatched"|
-// "invalid", "group", "name", "source": "<file>:LINE" (null without an entry), "example": B,
+// "invalid", "group", "name" (the entry's, as its data file writes it), "written_name" (as the list
+// writes it; null when the line has none), "source": "<file>:LINE" (null without an entry), "example": B,
 // "per_piece_mg": {metal: "1.5" or null for no figure} or null, "total_mg": M or null (matched lines
 // only), "candidates": [{"group", "name", "source", "example"}] (ambiguous: the entries; unmatched:
 // the suggestions), "message": "..." or null}.
@@ -58,6 +59,13 @@ std::string FormatFind(FindFormat format, const std::vector<const Entry*>& entri
 // "<file>:<line>: <code>: <message>" a line (":<line>" left out for the file as a whole), or a JSON
 // list of {"file", "line", "code", "message"}.
 std::string FormatFindings(CheckFormat format, const std::vector<Finding>& findings);
+
+// A line's fate in Russian: "учтена", "неоднозначна", "не найдена", "ошибка".
+const char* FateRussian(Fate f);
+// Why a line is left out, with its candidates or suggestions (UTF-8).
+std::string LeftOutReason(const TallyLine& line);
+// "Золото" from "золото" (UTF-8, a Cyrillic first letter).
+std::string Capitalised(std::string_view utf8Russian);
 
 // Columns a UTF-8 text takes on a terminal: one per character (a Cyrillic letter is one column).
 std::size_t DisplayWidth(std::string_view utf8);

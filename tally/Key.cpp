@@ -27,6 +27,7 @@ void KeyInto(std::string_view cp1251Name, std::string& key) {
     if (Ignored(b)) continue;
     unsigned char u = rtl::Cp1251Upper[b];
     if (u == 0xA8) u = 0xC5;  // Ё as Е
+    if (u == '.') u = ',';    // "МЛТ-0.25" is "МЛТ-0,25": people type either decimal mark
     key += static_cast<char>(u);
   }
   reference::FoldSearchKey(key);

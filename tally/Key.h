@@ -2,8 +2,9 @@
 // One lookup key for a part name, blind to alphabet and spelling, for names typed and names in the
 // data files alike: "кт 315б", "KT315Б" and "КТ-315Б" have one key.
 //
-// Latin and Cyrillic letters in upper case, Ё as Е, then FoldSearchKey (Cyrillic look-alikes become
-// Latin), then spaces, tabs, non-breaking spaces, hyphens and dashes removed. Text is CP1251.
+// Latin and Cyrillic letters in upper case, Ё as Е, a point as a comma, then FoldSearchKey (Cyrillic
+// look-alikes become Latin), then spaces, tabs, non-breaking spaces, hyphens and dashes removed.
+// Text is CP1251.
 #include <string>
 #include <string_view>
 

@@ -71,16 +71,18 @@ std::optional<std::int64_t> ParseQuantity(std::string_view s) {
   return q;
 }
 
+ListLine ParseFileLine(std::string_view cp1251Line, int lineNumber);
+
 // Every line of the text through the one reader, each parsed as it comes. A line the decoder
 // found stray bytes in is reported rather than read with them.
-ListFile ReadLines(rtl::TextFile& file) {
+ListFile ReadLines(rtl::TextFile& file, ListGrammar grammar = ListGrammar::File) {
   ListFile out;
   rtl::Reset(file);
   std::string line;
   try {
     do {
       rtl::ReadLn(file, line);
-      ListLine& l = out.Lines.emplace_back(ParseListLine(line, static_cast<int>(file.LinesRead)));
+      ListLine& l = out.Lines.emplace_back(ParseListLine(line, static_cast<int>(file.LinesRead), grammar));
       if (const int stray = file.Decoder.StrayBytes(); stray > 0 && l.kind != ListLine::Blank && l.kind != ListLine::Comment) {
         l.kind = ListLine::Invalid;
         l.Reason = std::to_string(stray) + (stray == 1 ? " байт не читается как UTF-8 (на его месте «?»)"
@@ -99,7 +101,30 @@ ListFile ReadLines(rtl::TextFile& file) {
 
 }  // namespace
 
-ListLine ParseListLine(std::string_view cp1251Line, int lineNumber) {
+ListLine ParseListLine(std::string_view cp1251Line, int lineNumber, ListGrammar grammar) {
+  ListLine out = ParseFileLine(cp1251Line, lineNumber);
+  if (grammar != ListGrammar::Pasted || out.kind != ListLine::Invalid) return out;
+  // A spreadsheet's row whose quantity cell is empty: the same row with 1 in that cell.
+  std::string_view row = cp1251Line.substr(0, cp1251Line.find('#'));
+  while (!row.empty() && Blank(row.front())) row.remove_prefix(1);
+  if (row.find(';') != std::string_view::npos) return out;
+  const std::size_t tab = row.find('\t');
+  if (tab == std::string_view::npos) return out;
+  const std::size_t next = row.find('\t', tab + 1);
+  if (!TrimBlanks(row.substr(tab + 1, next == std::string_view::npos ? std::string_view::npos : next - tab - 1)).empty())
+    return out;
+  std::string one(row.substr(0, tab + 1));
+  one += '1';
+  if (next != std::string_view::npos) one += row.substr(next);
+  ListLine item = ParseFileLine(one, lineNumber);
+  if (item.kind != ListLine::Item) return out;
+  item.Input = std::string(cp1251Line);
+  return item;
+}
+
+namespace {
+
+ListLine ParseFileLine(std::string_view cp1251Line, int lineNumber) {
   ListLine out;
   out.Line = lineNumber;
   out.Input = std::string(cp1251Line);
@@ -128,6 +153,7 @@ ListLine ParseListLine(std::string_view cp1251Line, int lineNumber) {
   out.Name = std::string(parts[0]);
   if (out.Name.empty()) return Invalid(std::move(out), "нет наименования");
   const std::string_view quantityText = parts.size > 1 ? DropPieces(parts[1]) : std::string_view();
+  out.QuantityText = std::string(quantityText);
   if (quantityText.empty()) return Invalid(std::move(out), "нет количества");
   const auto quantity = ParseQuantity(quantityText);
   if (!quantity)
@@ -144,6 +170,8 @@ ListLine ParseListLine(std::string_view cp1251Line, int lineNumber) {
   return out;
 }
 
+}  // namespace
+
 ListFile ReadListFile(const std::string& nativePath) {
   rtl::TextFile file;
   file.Rules = ListRules;
@@ -152,11 +180,32 @@ ListFile ReadListFile(const std::string& nativePath) {
   return ReadLines(file);
 }
 
-ListFile ParseListText(std::string_view bytes) {
+ListFile ParseListText(std::string_view bytes, ListGrammar grammar) {
   rtl::TextFile file;
   file.Rules = ListRules;
   rtl::AssignText(file, bytes);
-  return ReadLines(file);
+  return ReadLines(file, grammar);
+}
+
+bool IsHeadingLine(const ListLine& line) {
+  if (line.kind != ListLine::Invalid) return false;
+  static const char* const kCaptions[] = {"НАИМЕНОВАНИЕ", "НАЗВАНИЕ", "ИЗДЕЛИЕ", "ТИП", "ЭЛЕМЕНТ", "ОБОЗНАЧЕНИЕ",
+                                          "КОЛИЧЕСТВО", "КОЛ-ВО", "КОЛ", "ШТ", "NAME", "PART", "ITEM",
+                                          "QUANTITY", "QTY", "COUNT", "№"};
+  std::string_view s = line.Input;
+  const char separator = s.find(';') != std::string_view::npos ? ';' : '\t';
+  for (int field = 0; field < 2 && !s.empty(); ++field) {
+    const std::size_t end = s.find(separator);
+    // "Количество, шт.", "Наименование изделия", "Кол.:" are captions too: the first word counts.
+    std::string_view caption = TrimBlanks(s.substr(0, end));
+    caption = caption.substr(0, caption.find_first_of(",.:( "));
+    const std::string upper = rtl::UpperCp1251(caption);
+    for (const char* c : kCaptions)
+      if (upper == rtl::Utf8ToCp1251(c)) return true;
+    if (end == std::string_view::npos) break;
+    s.remove_prefix(end + 1);
+  }
+  return false;
 }
 
 std::optional<std::string> ItemText(const ListItem& item) {

@@ -26,13 +26,25 @@ struct ListLine {
   std::string Input;        // the line as read, without its line end (CP1251)
   std::string Name;         // spaces around removed (CP1251)
   std::int64_t Quantity = 0;
+  std::string QuantityText; // the quantity field as written ("шт" off), invalid ones too; empty when none
   std::string GroupText;    // the third field as written; empty when none
   int Group = 0;            // 1..8 when the third field names a group, else 0
   std::string Reason;       // Invalid: why, in Russian (UTF-8)
   bool Typed = false;       // typed, pasted or edited in a window rather than read from a file
 };
 
-ListLine ParseListLine(std::string_view cp1251Line, int lineNumber);
+// Text pasted from a spreadsheet is read as a file is, but for a row that is no item only for
+// its empty quantity cell after a tab ("6Н1П<TAB>", "6Н1П<TAB><TAB>группа"): that is one piece,
+// as the window's quantity field takes it. List files keep their grammar: there it is a line
+// without a quantity.
+enum class ListGrammar { File, Pasted };
+
+ListLine ParseListLine(std::string_view cp1251Line, int lineNumber, ListGrammar grammar = ListGrammar::File);
+
+// A heading row a spreadsheet copies above its data ("Наименование<TAB>Количество"): a line
+// that is not an item and whose first or second field is a column's caption (наименование,
+// название, тип, изделие, количество, кол-во, шт, name, quantity, qty, ...), in any case.
+bool IsHeadingLine(const ListLine& line);
 
 struct ListFile {
   std::vector<ListLine> Lines;  // every physical line, blank and comment lines included
@@ -45,7 +57,7 @@ struct ListFile {
 // rtl::EInOutError; memory running out throws OutOfMemory.
 ListFile ReadListFile(const std::string& nativePath);
 // The same for a text already in memory (either encoding), e.g. pasted into a window.
-ListFile ParseListText(std::string_view bytes);
+ListFile ParseListText(std::string_view bytes, ListGrammar grammar = ListGrammar::File);
 
 // One item to write back.
 struct ListItem {

@@ -1,5 +1,6 @@
 #include "tally/Tally.h"
 
+#include <algorithm>
 #include <array>
 #include <set>
 #include <unordered_map>
@@ -62,7 +63,12 @@ Match MatchKey(const Catalogue& catalogue, std::string_view key, int group) {
   if (found.empty()) {
     out.fate = Fate::Unmatched;
     out.reason = group > 0 ? "нет в группе «" + GroupCaption(group) + "»" : "нет в справочнике";
-    out.suggestions = catalogue.Near(key, MaxSuggestions);
+    // The nearest spellings first (a typo), then names holding the name or held in it (a part typed).
+    out.suggestions = catalogue.Nearest(key, MaxSuggestions);
+    for (const Entry* e : catalogue.Near(key, MaxSuggestions)) {
+      if (out.suggestions.size() == MaxSuggestions) break;
+      if (std::find(out.suggestions.begin(), out.suggestions.end(), e) == out.suggestions.end()) out.suggestions.push_back(e);
+    }
     return out;
   }
 
@@ -109,6 +115,8 @@ TallyResult Tally(const Catalogue& catalogue, const std::vector<ListLine>& list)
     TallyLine& line = result.Lines.emplace_back();
     line.Line = item.Line;
     line.Input = item.Input;
+    line.Name = item.Name;
+    line.QuantityText = item.QuantityText;
     if (item.kind == ListLine::Invalid) {
       line.match.fate = Fate::Invalid;
       line.match.reason = item.Reason;

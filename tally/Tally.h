@@ -22,7 +22,7 @@ struct Match {
   const Entry* entry = nullptr;             // Matched, or Invalid because of a bad figure
   std::vector<const Entry*> candidates;     // Ambiguous: the first MaxCandidates entries of the key
   std::size_t candidateCount = 0;           // Ambiguous: how many entries have the key
-  std::vector<const Entry*> suggestions;    // Unmatched: up to five near keys
+  std::vector<const Entry*> suggestions;    // Unmatched: up to five near keys, nearest first
   std::string reason;                       // Russian (UTF-8); empty when matched
 };
 
@@ -32,7 +32,8 @@ inline constexpr std::size_t MaxCandidates = 10;
 
 // A name matches when exactly one entry has its key, or several with equal figures (as numbers;
 // the first then stands for them); several with different figures are ambiguous; none is
-// unmatched, with up to five entries whose key contains the name's key or is contained in it.
+// unmatched, with up to five suggestions: the entries whose key is a few edits from the name's
+// (Catalogue::Nearest), nearest first, then those whose key contains it or is contained in it.
 // `group` 1..8 looks only there. A match whose entry has a bad figure is invalid.
 Match MatchName(const Catalogue& catalogue, std::string_view cp1251Name, int group = 0);
 // The same for a name already keyed (Key).
@@ -41,7 +42,9 @@ Match MatchKey(const Catalogue& catalogue, std::string_view key, int group = 0);
 struct TallyLine {
   int Line = 0;
   std::string Input;  // CP1251
+  std::string Name;   // the name as written, spaces around removed (CP1251); empty when the line has none
   std::optional<std::int64_t> Quantity;  // none when the line itself is invalid
+  std::string QuantityText;  // the quantity field as written, invalid ones too (CP1251)
   Match match;
   bool Example = false;            // the matched entry is an example
   PerMetal<Figure> PerPiece{};     // matched lines: the entry's figures

@@ -281,19 +281,19 @@ INSTANTIATE_TEST_SUITE_P(Commands, Cli, testing::Values(
          "",
          "", {"LC_ALL=ru_RU.KOI8-R", "LANG=ru_RU.KOI8-R"}},
     Case{"TallyText", {"tally", "опись.txt"}, 0, Compare::Text,
-         "Стр.  Наименование  Кол-во    Au, мг  Ag, мг  Pt, мг  Pd, мг  Ru, мг  Ta, мг  Источник\n"
-         "   2  KT315Б           120     0,504       0       0       0       0       0  Полупроводниковые приборы.txt:3\n"
-         "   3  K10-17Б           10         0     125       0     7,5       0       0  конденсаторы.txt:3\n"
-         "   5  2Д522Б             4       0,4       0       0       0       0       0  Полупроводниковые приборы.txt:6\n"
+         "Стр.  Наименование  Кол-во    Au, мг  Ag, мг  Pt, мг  Pd, мг  Ru, мг  Ta, мг  По справочнику  Источник\n"
+         "   2  кт315б           120     0,504       0       0       0       0       0  KT315Б          Полупроводниковые приборы.txt:3\n"
+         "   3  K10-17Б           10         0     125       0     7,5       0       0  K10-17Б         конденсаторы.txt:3\n"
+         "   5  2Д522Б             4       0,4       0       0       0       0       0  2Д522Б          Полупроводниковые приборы.txt:6\n"
          "      Итого, мг                0,904     125       0     7,5       0       0\n"
          "      Итого, г              0,000904   0,125       0  0,0075       0       0\n",
          ""},
     Case{"TallyEveryFateCp1251List", {"tally", "смешанная.txt"}, 1, Compare::Text,
-         "Стр.  Наименование  Кол-во   Au, мг  Ag, мг  Pt, мг  Pd, мг  Ru, мг  Ta, мг  Источник\n"
-         "   2  KT3102A            5      0,1       0       0       0       0       0  СВЧ изделия.txt:3\n"
-         "   3  KT361Г             2     0,01       0       0       0       0       0  Полупроводниковые приборы.txt:4\n"
-         "   6  MЛT-0,25 *        10        0       3       0       0       0       0  Резисторы.txt:3\n"
-         "   7  K53-1              2        0       0       0       0       0     300  конденсаторы.txt:4\n"
+         "Стр.  Наименование  Кол-во   Au, мг  Ag, мг  Pt, мг  Pd, мг  Ru, мг  Ta, мг  По справочнику  Источник\n"
+         "   2  KT3102A            5      0,1       0       0       0       0       0  KT3102A         СВЧ изделия.txt:3\n"
+         "   3  KT361Г             2     0,01       0       0       0       0       0  KT361Г          Полупроводниковые приборы.txt:4\n"
+         "   6  MЛT-0,25 *        10        0       3       0       0       0       0  MЛT-0,25        Резисторы.txt:3\n"
+         "   7  K53-1              2        0       0       0       0       0     300  K53-1           конденсаторы.txt:4\n"
          "      Итого, мг                0,11       3       0       0       0     300\n"
          "      Итого, г              0,00011   0,003       0       0       0     0,3\n"
          "* пример: цифры примерные, итог их включает\n"
@@ -307,10 +307,10 @@ INSTANTIATE_TEST_SUITE_P(Commands, Cli, testing::Values(
     Case{"TallyStdinJson", {"tally", "-", "--format", "json"}, 1, Compare::Json,
          R"json({"data": "данные",
           "lines": [
-            {"line": 1, "input": "KT3102A 5", "quantity": 5, "status": "ambiguous", "group": null, "name": null, "source": null, "example": false, "per_piece_mg": null, "total_mg": null, "candidates": [{"group": "полупроводниковые приборы", "name": "KT3102A", "source": "Полупроводниковые приборы.txt:5", "example": false}, {"group": "СВЧ изделия", "name": "KT3102A", "source": "СВЧ изделия.txt:3", "example": false}], "message": "записи в разных группах с разными цифрами: укажите группу третьим полем"},
-            {"line": 2, "input": "KT3;1", "quantity": 1, "status": "unmatched", "group": null, "name": null, "source": null, "example": false, "per_piece_mg": null, "total_mg": null, "candidates": [{"group": "полупроводниковые приборы", "name": "KT315Б", "source": "Полупроводниковые приборы.txt:3", "example": false}, {"group": "полупроводниковые приборы", "name": "KT361Г", "source": "Полупроводниковые приборы.txt:4", "example": false}, {"group": "полупроводниковые приборы", "name": "KT3102A", "source": "Полупроводниковые приборы.txt:5", "example": false}], "message": "нет в справочнике"},
-            {"line": 3, "input": "MЛT-0,25;10", "quantity": 10, "status": "matched", "group": "резисторы", "name": "MЛT-0,25", "source": "Резисторы.txt:3", "example": true, "per_piece_mg": {"gold": "0", "silver": "0.3", "platinum": "0", "palladium": "0", "ruthenium": null, "tantalum": null}, "total_mg": {"gold": "0", "silver": "3", "platinum": "0", "palladium": "0", "ruthenium": "0", "tantalum": "0"}, "candidates": [], "message": null},
-            {"line": 4, "input": "K10-17Б;-1", "quantity": null, "status": "invalid", "group": null, "name": null, "source": null, "example": false, "per_piece_mg": null, "total_mg": null, "candidates": [], "message": "количество «-1» не целое число штук от 0 до 1000000000"}],
+            {"line": 1, "input": "KT3102A 5", "quantity": 5, "status": "ambiguous", "group": null, "name": null, "written_name": "KT3102A", "source": null, "example": false, "per_piece_mg": null, "total_mg": null, "candidates": [{"group": "полупроводниковые приборы", "name": "KT3102A", "source": "Полупроводниковые приборы.txt:5", "example": false}, {"group": "СВЧ изделия", "name": "KT3102A", "source": "СВЧ изделия.txt:3", "example": false}], "message": "записи в разных группах с разными цифрами: укажите группу третьим полем"},
+            {"line": 2, "input": "KT3;1", "quantity": 1, "status": "unmatched", "group": null, "name": null, "written_name": "KT3", "source": null, "example": false, "per_piece_mg": null, "total_mg": null, "candidates": [{"group": "полупроводниковые приборы", "name": "KT315Б", "source": "Полупроводниковые приборы.txt:3", "example": false}, {"group": "полупроводниковые приборы", "name": "KT361Г", "source": "Полупроводниковые приборы.txt:4", "example": false}, {"group": "полупроводниковые приборы", "name": "KT3102A", "source": "Полупроводниковые приборы.txt:5", "example": false}], "message": "нет в справочнике"},
+            {"line": 3, "input": "MЛT-0,25;10", "quantity": 10, "status": "matched", "group": "резисторы", "name": "MЛT-0,25", "written_name": "MЛT-0,25", "source": "Резисторы.txt:3", "example": true, "per_piece_mg": {"gold": "0", "silver": "0.3", "platinum": "0", "palladium": "0", "ruthenium": null, "tantalum": null}, "total_mg": {"gold": "0", "silver": "3", "platinum": "0", "palladium": "0", "ruthenium": "0", "tantalum": "0"}, "candidates": [], "message": null},
+            {"line": 4, "input": "K10-17Б;-1", "quantity": null, "status": "invalid", "group": null, "name": null, "written_name": "K10-17Б", "source": null, "example": false, "per_piece_mg": null, "total_mg": null, "candidates": [], "message": "количество «-1» не целое число штук от 0 до 1000000000"}],
           "totals_mg": {"gold": "0", "silver": "3", "platinum": "0", "palladium": "0", "ruthenium": "0", "tantalum": "0"},
           "totals_g": {"gold": "0", "silver": "0.003", "platinum": "0", "palladium": "0", "ruthenium": "0", "tantalum": "0"},
           "left_out": 3,
@@ -322,20 +322,20 @@ INSTANTIATE_TEST_SUITE_P(Commands, Cli, testing::Values(
          "MЛT-0,25;10\n"
          "K10-17Б;-1\n"},
     Case{"TallyCsv", {"tally", "опись.txt", "--format", "csv"}, 0, Compare::Cp1251,
-         "Строка;Исходный текст;Количество;Статус;Группа;Наименование;Источник;Пример;Золото, мг/шт.;Серебро, мг/шт.;Платина, мг/шт.;Палладий, мг/шт.;Рутений, мг/шт.;Тантал, мг/шт.;Золото, мг всего;Серебро, мг всего;Платина, мг всего;Палладий, мг всего;Рутений, мг всего;Тантал, мг всего;Пояснение\r\n"
-         "2;кт315б 120;120;учтена;полупроводниковые приборы;KT315Б;Полупроводниковые приборы.txt:3;;0,0042;0;;;;;0,504;0;0;0;0;0;\r\n"
-         "3;\"K10-17Б;10\";10;учтена;конденсаторы;K10-17Б;конденсаторы.txt:3;;0;12,5;0;0,75;;;0;125;0;7,5;0;0;\r\n"
-         "5;2Д522Б\t4 шт;4;учтена;полупроводниковые приборы;2Д522Б;Полупроводниковые приборы.txt:6;;0,1;0;;;;;0,4;0;0;0;0;0;\r\n"
-         ";Итого, мг;;;;;;;;;;;;;0,904;125;0;7,5;0;0;\r\n"
-         ";Итого, г;;;;;;;;;;;;;0,000904;0,125;0;0,0075;0;0;\r\n",
+         "Строка;Исходный текст;Количество;Статус;Группа;Наименование;По справочнику;Источник;Пример;Золото, мг/шт.;Серебро, мг/шт.;Платина, мг/шт.;Палладий, мг/шт.;Рутений, мг/шт.;Тантал, мг/шт.;Золото, мг всего;Серебро, мг всего;Платина, мг всего;Палладий, мг всего;Рутений, мг всего;Тантал, мг всего;Пояснение\r\n"
+         "2;кт315б 120;120;учтена;полупроводниковые приборы;кт315б;KT315Б;Полупроводниковые приборы.txt:3;;0,0042;0;;;;;0,504;0;0;0;0;0;\r\n"
+         "3;\"K10-17Б;10\";10;учтена;конденсаторы;K10-17Б;K10-17Б;конденсаторы.txt:3;;0;12,5;0;0,75;;;0;125;0;7,5;0;0;\r\n"
+         "5;2Д522Б\t4 шт;4;учтена;полупроводниковые приборы;2Д522Б;2Д522Б;Полупроводниковые приборы.txt:6;;0,1;0;;;;;0,4;0;0;0;0;0;\r\n"
+         ";Итого, мг;;;;;;;;;;;;;;0,904;125;0;7,5;0;0;\r\n"
+         ";Итого, г;;;;;;;;;;;;;;0,000904;0,125;0;0,0075;0;0;\r\n",
          ""},
     Case{"TallyCsvUtf8", {"tally", "опись.txt", "--format", "csv-utf8"}, 0, Compare::Text,
-         "\xEF\xBB\xBF" "Строка;Исходный текст;Количество;Статус;Группа;Наименование;Источник;Пример;Золото, мг/шт.;Серебро, мг/шт.;Платина, мг/шт.;Палладий, мг/шт.;Рутений, мг/шт.;Тантал, мг/шт.;Золото, мг всего;Серебро, мг всего;Платина, мг всего;Палладий, мг всего;Рутений, мг всего;Тантал, мг всего;Пояснение\r\n"
-         "2;кт315б 120;120;учтена;полупроводниковые приборы;KT315Б;Полупроводниковые приборы.txt:3;;0,0042;0;;;;;0,504;0;0;0;0;0;\r\n"
-         "3;\"K10-17Б;10\";10;учтена;конденсаторы;K10-17Б;конденсаторы.txt:3;;0;12,5;0;0,75;;;0;125;0;7,5;0;0;\r\n"
-         "5;2Д522Б\t4 шт;4;учтена;полупроводниковые приборы;2Д522Б;Полупроводниковые приборы.txt:6;;0,1;0;;;;;0,4;0;0;0;0;0;\r\n"
-         ";Итого, мг;;;;;;;;;;;;;0,904;125;0;7,5;0;0;\r\n"
-         ";Итого, г;;;;;;;;;;;;;0,000904;0,125;0;0,0075;0;0;\r\n",
+         "\xEF\xBB\xBF" "Строка;Исходный текст;Количество;Статус;Группа;Наименование;По справочнику;Источник;Пример;Золото, мг/шт.;Серебро, мг/шт.;Платина, мг/шт.;Палладий, мг/шт.;Рутений, мг/шт.;Тантал, мг/шт.;Золото, мг всего;Серебро, мг всего;Платина, мг всего;Палладий, мг всего;Рутений, мг всего;Тантал, мг всего;Пояснение\r\n"
+         "2;кт315б 120;120;учтена;полупроводниковые приборы;кт315б;KT315Б;Полупроводниковые приборы.txt:3;;0,0042;0;;;;;0,504;0;0;0;0;0;\r\n"
+         "3;\"K10-17Б;10\";10;учтена;конденсаторы;K10-17Б;K10-17Б;конденсаторы.txt:3;;0;12,5;0;0,75;;;0;125;0;7,5;0;0;\r\n"
+         "5;2Д522Б\t4 шт;4;учтена;полупроводниковые приборы;2Д522Б;2Д522Б;Полупроводниковые приборы.txt:6;;0,1;0;;;;;0,4;0;0;0;0;0;\r\n"
+         ";Итого, мг;;;;;;;;;;;;;;0,904;125;0;7,5;0;0;\r\n"
+         ";Итого, г;;;;;;;;;;;;;;0,000904;0,125;0;0,0075;0;0;\r\n",
          ""},
     Case{"Tally1C", {"tally", "опись.txt", "--format", "1c"}, 0, Compare::Text,
          "&Зл0,000904;Ср0,125;Пд0,0075&\n",
@@ -347,16 +347,16 @@ INSTANTIATE_TEST_SUITE_P(Commands, Cli, testing::Values(
          "dragmet-cli: не учтено строк описи: 3\n"},
     Case{"TallyGost", {"tally", "опись.txt", "--format", "gost"}, 0, Compare::Cp1251,
          "Наименование;Обозначение;Количество, шт.;Золото, г в 1 шт.;Золото, г всего;Серебро, г в 1 шт.;Серебро, г всего;Платина, г в 1 шт.;Платина, г всего;Палладий, г в 1 шт.;Палладий, г всего;Рутений, г в 1 шт.;Рутений, г всего;Тантал, г в 1 шт.;Тантал, г всего\r\n"
-         "KT315Б;;120;0,0000042;0,000504;0;0;0;0;0;0;0;0;0;0\r\n"
+         "кт315б;;120;0,0000042;0,000504;0;0;0;0;0;0;0;0;0;0\r\n"
          "K10-17Б;OЖ0.460.107;10;0;0;0,0125;0,125;0;0;0,00075;0,0075;0;0;0;0\r\n"
          "2Д522Б;;4;0,0001;0,0004;0;0;0;0;0;0;0;0;0;0\r\n"
          "Итого;;;;0,000904;;0,125;;0;;0,0075;;0;;0\r\n",
          ""},
     Case{"TallyPrices", {"tally", "опись.txt", "--prices", "цены.txt"}, 0, Compare::Text,
-         "Стр.  Наименование     Кол-во    Au, мг  Ag, мг  Pt, мг  Pd, мг  Ru, мг  Ta, мг  Источник\n"
-         "   2  KT315Б              120     0,504       0       0       0       0       0  Полупроводниковые приборы.txt:3\n"
-         "   3  K10-17Б              10         0     125       0     7,5       0       0  конденсаторы.txt:3\n"
-         "   5  2Д522Б                4       0,4       0       0       0       0       0  Полупроводниковые приборы.txt:6\n"
+         "Стр.  Наименование     Кол-во    Au, мг  Ag, мг  Pt, мг  Pd, мг  Ru, мг  Ta, мг  По справочнику  Источник\n"
+         "   2  кт315б              120     0,504       0       0       0       0       0  KT315Б          Полупроводниковые приборы.txt:3\n"
+         "   3  K10-17Б              10         0     125       0     7,5       0       0  K10-17Б         конденсаторы.txt:3\n"
+         "   5  2Д522Б                4       0,4       0       0       0       0       0  2Д522Б          Полупроводниковые приборы.txt:6\n"
          "      Итого, мг                   0,904     125       0     7,5       0       0\n"
          "      Итого, г                 0,000904   0,125       0  0,0075       0       0\n"
          "      Стоимость, руб.              4,52    8,81    0,00   18,75       —       —\n"
@@ -364,27 +364,27 @@ INSTANTIATE_TEST_SUITE_P(Commands, Cli, testing::Values(
          ""},
     // The bank quotes no palladium here: the value says so, and it is not all well.
     Case{"TallyBankXmlPrices", {"tally", "опись.txt", "--prices", "metall.xml"}, 1, Compare::Text,
-         "Стр.  Наименование     Кол-во    Au, мг  Ag, мг  Pt, мг  Pd, мг  Ru, мг  Ta, мг  Источник\n"
-         "   2  KT315Б              120     0,504       0       0       0       0       0  Полупроводниковые приборы.txt:3\n"
-         "   3  K10-17Б              10         0     125       0     7,5       0       0  конденсаторы.txt:3\n"
-         "   5  2Д522Б                4       0,4       0       0       0       0       0  Полупроводниковые приборы.txt:6\n"
+         "Стр.  Наименование     Кол-во    Au, мг  Ag, мг  Pt, мг  Pd, мг  Ru, мг  Ta, мг  По справочнику  Источник\n"
+         "   2  кт315б              120     0,504       0       0       0       0       0  KT315Б          Полупроводниковые приборы.txt:3\n"
+         "   3  K10-17Б              10         0     125       0     7,5       0       0  K10-17Б         конденсаторы.txt:3\n"
+         "   5  2Д522Б                4       0,4       0       0       0       0       0  2Д522Б          Полупроводниковые приборы.txt:6\n"
          "      Итого, мг                   0,904     125       0     7,5       0       0\n"
          "      Итого, г                 0,000904   0,125       0  0,0075       0       0\n"
          "      Стоимость, руб.              6,42   10,01       —       —       —       —\n"
          "Всего: 16,43 руб. (к оплате 100 %, цены Банка России на 2026-12-02); без цены: палладий 0,0075 г\n",
          "dragmet-cli: стоимость неполная: без цены: палладий 0,0075 г\n"},
     Case{"TallyBankXmlOneDate", {"tally", "-", "--prices", "metall.xml", "--date", "2026-12-01"}, 0, Compare::Text,
-         "Стр.  Наименование     Кол-во    Au, мг  Ag, мг  Pt, мг  Pd, мг  Ru, мг  Ta, мг  Источник\n"
-         "   1  KT315Б               10     0,042       0       0       0       0       0  Полупроводниковые приборы.txt:3\n"
+         "Стр.  Наименование     Кол-во    Au, мг  Ag, мг  Pt, мг  Pd, мг  Ru, мг  Ta, мг  По справочнику  Источник\n"
+         "   1  КТ315Б               10     0,042       0       0       0       0       0  KT315Б          Полупроводниковые приборы.txt:3\n"
          "      Итого, мг                   0,042       0       0       0       0       0\n"
          "      Итого, г                 0,000042       0       0       0       0       0\n"
          "      Стоимость, руб.              0,29       —       —       —       —       —\n"
          "Всего: 0,29 руб. (к оплате 100 %, цены Банка России на 2026-12-01)\n",
-         "", "KT315Б;10\n"},
+         "", "КТ315Б;10\n"},
     Case{"TallyBankXmlDatesDifferJson", {"tally", "-", "--prices", "разные-даты.xml", "--format", "json"}, 0, Compare::Json,
          R"json({"data": "данные",
           "lines": [
-            {"line": 1, "input": "K10-17Б;10", "quantity": 10, "status": "matched", "group": "конденсаторы", "name": "K10-17Б", "source": "конденсаторы.txt:3", "example": false, "per_piece_mg": {"gold": "0", "silver": "12.5", "platinum": "0", "palladium": "0.75", "ruthenium": null, "tantalum": null}, "total_mg": {"gold": "0", "silver": "125", "platinum": "0", "palladium": "7.5", "ruthenium": "0", "tantalum": "0"}, "candidates": [], "message": null}],
+            {"line": 1, "input": "К10-17Б;10", "quantity": 10, "status": "matched", "group": "конденсаторы", "name": "K10-17Б", "written_name": "К10-17Б", "source": "конденсаторы.txt:3", "example": false, "per_piece_mg": {"gold": "0", "silver": "12.5", "platinum": "0", "palladium": "0.75", "ruthenium": null, "tantalum": null}, "total_mg": {"gold": "0", "silver": "125", "platinum": "0", "palladium": "7.5", "ruthenium": "0", "tantalum": "0"}, "candidates": [], "message": null}],
           "totals_mg": {"gold": "0", "silver": "125", "platinum": "0", "palladium": "7.5", "ruthenium": "0", "tantalum": "0"},
           "totals_g": {"gold": "0", "silver": "0.125", "platinum": "0", "palladium": "0.0075", "ruthenium": "0", "tantalum": "0"},
           "left_out": 0,
@@ -397,7 +397,7 @@ INSTANTIATE_TEST_SUITE_P(Commands, Cli, testing::Values(
           "payable_percent": "100"})json",
          "dragmet-cli: предупреждение: цены Банка России разных дат: золото на 2026-12-01, серебро на 2026-12-02, "
          "палладий на 2026-12-02\n",
-         "K10-17Б;10\n"},
+         "К10-17Б;10\n"},
     Case{"TallyDateTheFileLacks", {"tally", "опись.txt", "--prices", "metall.xml", "--date", "2026-11-30"}, 2, Compare::Text, "",
          "dragmet-cli: файл цен «metall.xml»: в файле нет цен на 2026-11-30; есть на 2026-12-01, 2026-12-02\n"},
     Case{"TallyDateThatIsNone", {"tally", "опись.txt", "--prices", "metall.xml", "--date", "2026-02-30"}, 2, Compare::Text, "",
@@ -408,19 +408,19 @@ INSTANTIATE_TEST_SUITE_P(Commands, Cli, testing::Values(
          "dragmet-cli: файл цен «невозможная-дата.xml»: запись 2 (строка 2): дата «99.99.2023» невозможна\n"},
     // Ruthenium is in the totals and the price file has none.
     Case{"TallyUnpricedRuthenium", {"tally", "-", "--prices", "цены.txt"}, 1, Compare::Text,
-         "Стр.  Наименование     Кол-во  Au, мг  Ag, мг  Pt, мг  Pd, мг  Ru, мг  Ta, мг  Источник\n"
-         "   1  CП5-2                 2       1      60       0      40     0,4       0  Резисторы.txt:5\n"
+         "Стр.  Наименование     Кол-во  Au, мг  Ag, мг  Pt, мг  Pd, мг  Ru, мг  Ta, мг  По справочнику  Источник\n"
+         "   1  СП5-2                 2       1      60       0      40     0,4       0  CП5-2           Резисторы.txt:5\n"
          "      Итого, мг                     1      60       0      40     0,4       0\n"
          "      Итого, г                  0,001    0,06       0    0,04  0,0004       0\n"
          "      Стоимость, руб.            5,00    4,23    0,00  100,02       —       —\n"
          "Всего: 109,25 руб. (к оплате 100 %); без цены: рутений 0,0004 г\n",
-         "dragmet-cli: стоимость неполная: без цены: рутений 0,0004 г\n", "CП5-2;2\n"},
+         "dragmet-cli: стоимость неполная: без цены: рутений 0,0004 г\n", "СП5-2;2\n"},
     Case{"TallyPricesWithAnySpace", {"tally", "-", "--prices", "цены-пробелы.txt", "--format", "1c"}, 0, Compare::Text,
          "&Ср0,125;Пд0,0075&\n", "", "K10-17Б;10\n"},
     Case{"TallyPricesPayableJson", {"tally", "-", "--prices", "цены.txt", "--payable", "80", "--format", "json"}, 0, Compare::Json,
          R"json({"data": "данные",
           "lines": [
-            {"line": 1, "input": "K10-17Б;10", "quantity": 10, "status": "matched", "group": "конденсаторы", "name": "K10-17Б", "source": "конденсаторы.txt:3", "example": false, "per_piece_mg": {"gold": "0", "silver": "12.5", "platinum": "0", "palladium": "0.75", "ruthenium": null, "tantalum": null}, "total_mg": {"gold": "0", "silver": "125", "platinum": "0", "palladium": "7.5", "ruthenium": "0", "tantalum": "0"}, "candidates": [], "message": null}],
+            {"line": 1, "input": "K10-17Б;10", "quantity": 10, "status": "matched", "group": "конденсаторы", "name": "K10-17Б", "written_name": "K10-17Б", "source": "конденсаторы.txt:3", "example": false, "per_piece_mg": {"gold": "0", "silver": "12.5", "platinum": "0", "palladium": "0.75", "ruthenium": null, "tantalum": null}, "total_mg": {"gold": "0", "silver": "125", "platinum": "0", "palladium": "7.5", "ruthenium": "0", "tantalum": "0"}, "candidates": [], "message": null}],
           "totals_mg": {"gold": "0", "silver": "125", "platinum": "0", "palladium": "7.5", "ruthenium": "0", "tantalum": "0"},
           "totals_g": {"gold": "0", "silver": "0.125", "platinum": "0", "palladium": "0.0075", "ruthenium": "0", "tantalum": "0"},
           "left_out": 0,
@@ -434,8 +434,8 @@ INSTANTIATE_TEST_SUITE_P(Commands, Cli, testing::Values(
          "",
          "K10-17Б;10\n"},
     Case{"TallyBadFigure", {"--data", "плохие", "tally", "-"}, 1, Compare::Text,
-         "Стр.  Наименование  Кол-во  Au, мг  Ag, мг  Pt, мг  Pd, мг  Ru, мг  Ta, мг  Источник\n"
-         "   2  6Ж1П               1       0      15       0       0       0       0  Электровакуумные приборы.txt:3\n"
+         "Стр.  Наименование  Кол-во  Au, мг  Ag, мг  Pt, мг  Pd, мг  Ru, мг  Ta, мг  По справочнику  Источник\n"
+         "   2  6Ж1П               1       0      15       0       0       0       0  6Ж1П            Электровакуумные приборы.txt:3\n"
          "      Итого, мг                  0      15       0       0       0       0\n"
          "      Итого, г                   0   0,015       0       0       0       0\n"
          "\n"
@@ -476,8 +476,8 @@ INSTANTIATE_TEST_SUITE_P(Commands, Cli, testing::Values(
          "электровакуумные приборы  Электровакуумные приборы.txt:3  1              6Ж1П               0      15\n",
          "dragmet-cli: предупреждение: плохие/Кварцевые резонаторы и фильтры.txt: файл не найден\n"},
     Case{"TallyStdinText", {"tally", "-"}, 1, Compare::Text,
-         "Стр.  Наименование  Кол-во    Au, мг  Ag, мг  Pt, мг  Pd, мг  Ru, мг  Ta, мг  Источник\n"
-         "   1  KT315Б            10     0,042       0       0       0       0       0  Полупроводниковые приборы.txt:3\n"
+         "Стр.  Наименование  Кол-во    Au, мг  Ag, мг  Pt, мг  Pd, мг  Ru, мг  Ta, мг  По справочнику  Источник\n"
+         "   1  KT315Б            10     0,042       0       0       0       0       0  KT315Б          Полупроводниковые приборы.txt:3\n"
          "      Итого, мг                0,042       0       0       0       0       0\n"
          "      Итого, г              0,000042       0       0       0       0       0\n"
          "\n"
@@ -485,6 +485,29 @@ INSTANTIATE_TEST_SUITE_P(Commands, Cli, testing::Values(
          "  стр. 2: «нет такого;1»: не найдена: нет в справочнике\n",
          "dragmet-cli: не учтено строк описи: 1\n",
          "KT315Б 10\nнет такого;1\n"},
+    // A typo gets the name one letter away; a point in a name is its comma. Names stay as typed.
+    Case{"TallyTypoAndPoint", {"tally", "-"}, 1, Compare::Text,
+         "Стр.  Наименование  Кол-во  Au, мг  Ag, мг  Pt, мг  Pd, мг  Ru, мг  Ta, мг  По справочнику  Источник\n"
+         "   2  млт-0.25 *         2       0     0,6       0       0       0       0  MЛT-0,25        Резисторы.txt:3\n"
+         "      Итого, мг                  0     0,6       0       0       0       0\n"
+         "      Итого, г                   0  0,0006       0       0       0       0\n"
+         "* пример: цифры примерные, итог их включает\n"
+         "\n"
+         "Не учтены (1):\n"
+         "  стр. 1: «КТ3155 1»: не найдена: нет в справочнике; возможно: KT315Б (полупроводниковые приборы, Полупроводниковые приборы.txt:3)\n",
+         "dragmet-cli: предупреждение: итог включает примерные цифры: строки, помеченные в данных как «пример», отмечены в выводе\n"
+         "dragmet-cli: не учтено строк описи: 1\n",
+         "КТ3155 1\nмлт-0.25;2\n"},
+    Case{"TallyTypoJson", {"tally", "-", "--format", "json"}, 1, Compare::Json,
+         R"json({"data": "данные",
+          "lines": [
+            {"line": 1, "input": "КТ3155 1", "quantity": 1, "status": "unmatched", "group": null, "name": null, "written_name": "КТ3155", "source": null, "example": false, "per_piece_mg": null, "total_mg": null, "candidates": [{"group": "полупроводниковые приборы", "name": "KT315Б", "source": "Полупроводниковые приборы.txt:3", "example": false}], "message": "нет в справочнике"}],
+          "totals_mg": {"gold": "0", "silver": "0", "platinum": "0", "palladium": "0", "ruthenium": "0", "tantalum": "0"},
+          "totals_g": {"gold": "0", "silver": "0", "platinum": "0", "palladium": "0", "ruthenium": "0", "tantalum": "0"},
+          "left_out": 1,
+          "includes_examples": false})json",
+         "dragmet-cli: не учтено строк описи: 1\n",
+         "КТ3155 1\n"},
     Case{"TallyToFile", {"tally", "опись.txt", "--format", "1c", "-o", "итог.txt"}, 0, Compare::Text, "", "", "", {},
          "итог.txt", "&Зл0,000904;Ср0,125;Пд0,0075&\n"},
     Case{"TallyToFileOverAFolder", {"tally", "опись.txt", "-o", "данные"}, 2, Compare::Text, "",
@@ -636,6 +659,18 @@ TEST(CliInstalled, FindsTheInstalledSampleAndWarns) {
   const ProcessResult check = RunProcess({installed, "check"}, "", w.Env({}), w.work / "пусто", w.scratch);
   EXPECT_EQ(check.status, 0) << check.out;
   EXPECT_NE(check.out.find(": lookalike: для сведения: "), std::string::npos) << check.out;
+
+  // The installed command finds its document writers beside it, in lib/dragmet/modules.
+  EXPECT_TRUE(fs::is_regular_file(prefix / "lib/dragmet/modules/dragmet-pdf.so"));
+  EXPECT_TRUE(fs::is_regular_file(prefix / "lib/dragmet/modules/dragmet-xlsx.so"));
+  for (const char* format : {"pdf", "xlsx"}) {
+    const std::string out = (w.scratch / (std::string("акт.") + format)).string();
+    const ProcessResult doc = RunProcess({installed, "--data", sample.string(), "tally", (w.work / "опись.txt").string(),
+                                          "--format", format, "-o", out},
+                                         "", w.Env({}), w.work, w.scratch);
+    EXPECT_TRUE(doc.status == 0 || doc.status == 1) << doc.err;  // lines the sample lacks are only left out
+    EXPECT_GT(fs::file_size(out), 1000u) << format;
+  }
 }
 
 }  // namespace

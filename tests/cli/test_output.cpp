@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "FolderSnapshot.h"
+#include "GroupText.h"
 #include "Process.h"
 #include "TempDir.h"
 #include "reference/DataFolder.h"
@@ -43,12 +44,6 @@ struct Outcome {
 
 bool Root() { return ::geteuid() == 0; }
 
-// A group file in the real layout.
-std::string Group(const std::string& utf8Rows) {
-  return rtl::Utf8ToCp1251("Перечень\r\n| № | Дец. номер | Наименование | Au | Ag | Pt | Pd | Ru | Ta | Примечание\r\n" +
-                           utf8Rows);
-}
-
 // A folder holding ./данные, a list and a price file; readable by anybody, so that a case may run
 // the program as another user.
 struct Work {
@@ -59,9 +54,9 @@ struct Work {
     fs::create_directories(scratch);
     fs::permissions(dir.Path(), fs::perms(0755));
     fs::permissions(work, fs::perms(0755));
-    for (int tab = 1; tab <= 8; ++tab) TempDir::Write(work / "данные" / reference::GroupFileName(tab), Group(""));
+    for (int tab = 1; tab <= 8; ++tab) TempDir::Write(work / "данные" / reference::GroupFileName(tab), GroupText(""));
     TempDir::Write(work / "данные" / reference::GroupFileName(3),
-                   Group("| 1 |  | KT315Б | 0,5 | 1 |  |  |  |  | \r\n| 2 |  | ЭC\x1b]0;чужой заголовок\x07 | 1 |  |  |  |  |  | \r\n"));
+                   GroupText("| 1 |  | KT315Б | 0,5 | 1 |  |  |  |  | \r\n| 2 |  | ЭC\x1b]0;чужой заголовок\x07 | 1 |  |  |  |  |  | \r\n"));
     TempDir::Write(work / "опись.txt", "KT315Б;10\n");
     TempDir::Write(work / "цены.txt", "золото;5000\n");
   }

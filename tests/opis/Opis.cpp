@@ -1,6 +1,7 @@
 #include "Opis.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QGroupBox>
@@ -28,9 +29,12 @@ Opis::Opis(bool writeData, const QString& dataArg) {
                    Row(3, QStringLiteral("Д9Б"), {"0,3"}, QStringLiteral("пример")),
                    Row(4, QStringLiteral("ДУБЛЬ"), {"1"}),
                    Row(5, QStringLiteral("ДУБЛЬ"), {"2"})});
-    WriteGroup(6, {Row(1, QStringLiteral("КТ361А"), {"3", "", "", "0,125"})});
+    // K155ЛA3 and KM-5 are written with Latin look-alikes, as the real files write them.
+    WriteGroup(6, {Row(1, QStringLiteral("КТ361А"), {"3", "", "", "0,125"}),
+                   Row(2, QStringLiteral("K155ЛA3"), {"0,5", "", "", "", "", "", ""}, QStringLiteral("пример"))});
     WriteGroup(1, {Row(1, QStringLiteral("К10-17"), {"", "2,25", "", "0,5"}),
-                   Row(2, QStringLiteral("КТ315-1"), {"0,001"})});
+                   Row(2, QStringLiteral("КТ315-1"), {"0,001"}),
+                   Row(3, QStringLiteral("KM-5"), {"", "20", "6", "18"})});
     for (int tab : {2, 4, 5, 7, 8}) WriteGroup(tab, {});
   }
   Restart(dataArg);
@@ -87,6 +91,12 @@ QString Opis::StatusBarText() const {
   QStringList texts;
   for (QLabel* l : w_->statusBar()->findChildren<QLabel*>()) texts << l->text();
   return texts.join(QLatin1Char('\n'));
+}
+
+QAction* Opis::Action(const QString& text) const {
+  for (QAction* a : w_->findChildren<QAction*>())
+    if (a->text().remove(QLatin1Char('&')) == text) return a;
+  return nullptr;
 }
 
 void Opis::Type(QWidget* w, const QString& text) {

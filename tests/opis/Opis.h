@@ -9,6 +9,7 @@
 #include "TempDir.h"
 #include "opis/OpisWindow.h"
 
+class QAction;
 class QLineEdit;
 class QTableView;
 
@@ -34,6 +35,8 @@ class Opis {
   QString Total(int metal) const;
   QString TotalsText() const;
   QString StatusBarText() const;
+  // The window's menu item with this text (its '&' marks left out), or null.
+  QAction* Action(const QString& text) const;
 
   static void Type(QWidget* w, const QString& text);  // key by key, Cyrillic too
   void AddByKeyboard(const QString& name, const QString& quantity);

@@ -19,11 +19,11 @@ int main(int argc, char** argv) {
   const QDir sample(QStringLiteral(SAMPLE_DIR "/данные"));
   for (const QString& f : sample.entryList(QDir::Files)) QFile::copy(sample.filePath(f), QStringLiteral("данные/") + f);
   o.Restart(QStringLiteral("данные"));
-  o.W()->resize(1400, 560);
+  // The window as it starts, on a screen 1280 pixels wide.
+  o.W()->resize(1260, 640);
   o.W()->AddText(QStringLiteral(
       "КТ315Б 120\nКТ602А 6\nД242Б 8\nД231 4\nК10-17 40\nКМ-5 60\nК50-3б 2\nМЛТ-0,25 200\n"
       "К155ЛА3 12\n1НТ251 2\nРЭС-10 5\n6Н1П 3\nКТ3107 2\n"));
-  for (int c = 0; c < o.Table()->model()->columnCount(); ++c) o.Table()->resizeColumnToContents(c);
   QApplication::processEvents();
   // No alpha channel: a smaller file.
   const QImage image = o.W()->grab().toImage().convertToFormat(QImage::Format_RGB888);

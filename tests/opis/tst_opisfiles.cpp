@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QDate>
 #include <QFile>
-#include <QTextDocument>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -26,9 +25,9 @@
 
 #include <filesystem>
 
+#include "Documents.h"
 #include "Opis.h"
 #include "opis/ListModel.h"
-#include "opis/Report.h"
 #include "rtl/Cp1251.h"
 #include "tally/ListParse.h"
 #include "tally/Tally.h"
@@ -138,27 +137,30 @@ void TestOpisFiles::otherExportsAndPdf() {
   Opis o;
   o.W()->AddText(QStringLiteral("КТ315Б 10\nК10-17 4\n"));
   {
-    // The printed report: date, data folder, lines, totals, and what was left out, examples marked.
+    // The act as its PDF reads: the data named by their folder, the lines, the totals in mg and
+    // g, what was left out and why, the example explained, the signatures; no path of the machine.
     Opis withMore;
     withMore.W()->AddText(QStringLiteral("КТ315Б 10\nД9Б 2\nнетакого 1\n"));
-    QTextDocument doc;
-    doc.setHtml(opis::ReportHtml(*withMore.W()->Model(), withMore.W()->DataFolder(), QString()));
-    const QString text = doc.toPlainText();
-    for (const QString& part : {QStringLiteral("Дата: %1").arg(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))),
-                                QStringLiteral("Данные: %1").arg(QDir::toNativeSeparators(withMore.W()->DataFolder())),
-                                QStringLiteral("КТ315Б"), QStringLiteral("Д9Б (пример)"), QStringLiteral("Итого, мг"),
-                                QStringLiteral("15,6"), QStringLiteral("Итого, г"), QStringLiteral("0,0156"),
-                                QStringLiteral("Не учтены в итоге (1)"), QStringLiteral("3. нетакого 1 — не найдена"),
-                                QStringLiteral("примерные цифры")})
+    QVERIFY(withMore.W()->PrintPdfTo(Here(QStringLiteral("акт.pdf"))));
+    const PdfRead pdf = ReadPdf(QFile::encodeName(Here(QStringLiteral("акт.pdf"))).toStdString());
+    QVERIFY2(pdf.error.empty(), pdf.error.c_str());
+    QString text;
+    for (const std::string& page : pdf.pageText) text += QString::fromStdString(page);
+    for (const QString& part : {QStringLiteral("по справочным данным «данные»"), QStringLiteral("КТ315Б"),
+                                QStringLiteral("Д9Б (пример)"), QStringLiteral("Итого"), QStringLiteral("0,0156"),
+                                QStringLiteral("15,6"), QStringLiteral("Не учтены в итоге (1)"),
+                                QStringLiteral("строка описи 3: «нетакого», 1 шт. — не найдена"),
+                                QStringLiteral("Пометка «пример»"), QStringLiteral("Председатель комиссии")})
       QVERIFY2(text.contains(part), qPrintable(part + QStringLiteral(" not in:\n") + text));
+    QVERIFY2(!text.contains(QDir::currentPath()), qPrintable(text));
   }
   QVERIFY(o.W()->ExportTo(Here(QStringLiteral("б.csv")), ListModel::Gost));
   const QString gost = Opis::ReadCp1251(Here(QStringLiteral("б.csv")));
   QVERIFY2(gost.contains(QStringLiteral("КТ315Б")) && gost.contains(QStringLiteral("0,015")), qPrintable(gost));
 
   QApplication::clipboard()->clear();
-  for (QAction* a : o.W()->findChildren<QAction*>())
-    if (a->text() == QStringLiteral("Строка &1С в буфер обмена")) a->trigger();
+  QVERIFY(o.Action(QStringLiteral("Строка 1С в буфер обмена")));
+  o.Action(QStringLiteral("Строка 1С в буфер обмена"))->trigger();
   QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("&Зл0,015;Ср0,009;Пд0,002&"));
 
   QVERIFY(o.W()->PrintPdfTo(Here(QStringLiteral("опись.pdf"))));
@@ -266,7 +268,7 @@ void TestOpisFiles::everyLineOfAnyListShows_data() {
     return out;
   };
   QTest::newRow("after a Ctrl-Z") << QByteArray("КТ315Б 2\x1A\nК10-17 1\n\x1AД9Б 1\n")
-                                  << QStringList{QStringLiteral("КТ315Б||ошибка: количество «2\x1A»"),
+                                  << QStringList{QStringLiteral("КТ315Б|2\x1A|ошибка: количество «2\x1A»"),
                                                  QStringLiteral("К10-17|1|учтена"), QStringLiteral("\x1AД9Б|1|не найдена")};
   QTest::newRow("UTF-16 from a spreadsheet")
       << utf16(QStringLiteral("КТ315Б\t2\r\nК10-17\t1\r\n"))
@@ -275,7 +277,7 @@ void TestOpisFiles::everyLineOfAnyListShows_data() {
       << QByteArray::fromStdString(rtl::Utf8ToCp1251("КТ315Б 2\n")) + QByteArray("К10-17 1\nД9Б 1\n")
       << QStringList{QStringLiteral("КТ315Б|2|учтена"), QStringLiteral("К10-17|1|учтена"), QStringLiteral("Д9Б|1|учтена")};
   QTest::newRow("a stray byte") << QByteArray("КТ315Б\xFF 2\nК10-17 1\n")
-                                << QStringList{QStringLiteral("КТ315Б?||ошибка: 1 байт не читается как UTF-8"),
+                                << QStringList{QStringLiteral("КТ315Б?|2|ошибка: 1 байт не читается как UTF-8"),
                                                QStringLiteral("К10-17|1|учтена")};
 }
 
@@ -329,8 +331,7 @@ void TestOpisFiles::priceDateChosenInTheWindow() {
   QCOMPARE(o.Total(0), QStringLiteral("Золото: 1500 мг = 1,5 г; 7500,00 ₽"));
   QVERIFY2(o.TotalsText().contains(QStringLiteral("Стоимость всего: 7613,61 ₽ (к выплате 100 %, цены Банка России на 2026-12-01)")),
            qPrintable(o.TotalsText()));
-  // The printed report says the same.
-  QVERIFY(ReportHtml(*o.W()->Model(), o.W()->DataFolder(), {}).contains(QStringLiteral("цены Банка России на 2026-12-01")));
+  // The act and the spreadsheet take the day chosen too: tst_opisact.
 
   QTest::keyClick(chooser, Qt::Key_Home);  // back to each metal's latest
   QVERIFY(o.TotalsText().contains(QStringLiteral("разных дат")));
@@ -527,9 +528,7 @@ void TestOpisFiles::saveAsGivesTheListExtension() {
       static_cast<QDialog*>(dialog)->accept();
     }
   });
-  QAction* saveAs = nullptr;
-  for (QAction* a : o.W()->findChildren<QAction*>())
-    if (a->text().remove(QLatin1Char('&')) == QStringLiteral("Сохранить как…")) saveAs = a;
+  QAction* saveAs = o.Action(QStringLiteral("Сохранить как…"));
   QVERIFY(saveAs);
   saveAs->trigger();
   QVERIFY2(question.contains(QStringLiteral("коробка.opis")), qPrintable(question));

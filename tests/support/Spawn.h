@@ -49,10 +49,10 @@ class SpawnSetup {
     return *this;
   }
   // The child gets the default disposition of these signals, whatever this process ignores.
-  SpawnSetup& DefaultSignals(std::initializer_list<int> signals) {
+  SpawnSetup& DefaultSignals(std::initializer_list<int> which) {
     sigset_t set;
     sigemptyset(&set);
-    for (const int s : signals) sigaddset(&set, s);
+    for (const int s : which) sigaddset(&set, s);
     posix_spawnattr_setsigdefault(&attributes_, &set);
     posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGDEF);
     return *this;

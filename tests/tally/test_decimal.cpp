@@ -60,6 +60,21 @@ TEST(Decimal, PrintsWithTheChosenMarkWithoutRounding) {
   EXPECT_EQ(D("-3").ToString(','), "-3");
 }
 
+TEST(Decimal, GroupedForPeopleFromFiveDigits) {
+  const auto grouped = [](const char* text, int minDecimals = 0) {
+    return tally::Decimal::Parse(text)->ToGroupedString(',', minDecimals);
+  };
+  const std::string nnbsp = "\u202F";
+  EXPECT_EQ(grouped("0"), "0");
+  EXPECT_EQ(grouped("1274.5"), "1274,5");
+  EXPECT_EQ(grouped("-9999.25"), "-9999,25");
+  EXPECT_EQ(grouped("12745"), "12" + nnbsp + "745");
+  EXPECT_EQ(grouped("20000000064.2"), "20" + nnbsp + "000" + nnbsp + "000" + nnbsp + "064,2");
+  EXPECT_EQ(grouped("-123456.000123456"), "-123" + nnbsp + "456,000123456");  // decimals never grouped
+  EXPECT_EQ(grouped("100000", 2), "100" + nnbsp + "000,00");
+  EXPECT_EQ(grouped("999999999999999999"), "999" + nnbsp + "999" + nnbsp + "999" + nnbsp + "999" + nnbsp + "999" + nnbsp + "999");
+}
+
 TEST(Decimal, ExactSumsAndProducts) {
   // 0.1 + 0.2 is exactly 0.3 here, unlike in binary floating point.
   EXPECT_EQ((D("0,1") + D("0,2")).ToString(), "0.3");

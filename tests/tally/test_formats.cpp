@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+
+#include <algorithm>
 #include <sstream>
 #include <string>
 
@@ -19,10 +21,11 @@ struct Result {
 };
 
 // A matched example with ruthenium, an unmatched line, a matched line with a tiny figure; the first
-// item line holds the csv separator.
+// item line holds the csv separator. The data file writes КТ315Б with Latin K and T, as real files
+// do; the list with Cyrillic letters, as people type it.
 Result Make() {
   fixture::WriteAllGroups();
-  fixture::WriteGroup(3, fixture::kHeading + Row(1, "АА0.336.122 ТУ", "КТ315Б", "1,5", "200", "", "", "0,5", "", "пример"));
+  fixture::WriteGroup(3, fixture::kHeading + Row(1, "АА0.336.122 ТУ", "KT315Б", "1,5", "200", "", "", "0,5", "", "пример"));
   fixture::WriteGroup(2, fixture::kHeading + Row(1, "", "С2-23", "0,001"));
   Result r{tally::Catalogue::Load("данные"), {}};
   r.result = tally::Tally(r.catalogue, tally::ParseListText("# опись\nКТ315Б;2\nнет 1\nС2-23 3\n").Lines);
@@ -35,15 +38,15 @@ TEST(Formats, CsvIsWindows1251WithCrLfAndDecimalComma) {
   TempDir dir;
   const Result r = Make();
   const std::string expected =
-      "Строка;Исходный текст;Количество;Статус;Группа;Наименование;Источник;Пример;Золото, мг/шт.;"
+      "Строка;Исходный текст;Количество;Статус;Группа;Наименование;По справочнику;Источник;Пример;Золото, мг/шт.;"
       "Серебро, мг/шт.;Платина, мг/шт.;Палладий, мг/шт.;Рутений, мг/шт.;Тантал, мг/шт.;Золото, мг всего;"
       "Серебро, мг всего;Платина, мг всего;Палладий, мг всего;Рутений, мг всего;Тантал, мг всего;Пояснение\r\n"
-      "2;\"КТ315Б;2\";2;учтена;полупроводниковые приборы;КТ315Б;Полупроводниковые приборы.txt:3;пример;"
+      "2;\"КТ315Б;2\";2;учтена;полупроводниковые приборы;КТ315Б;KT315Б;Полупроводниковые приборы.txt:3;пример;"
       "1,5;200;;;0,5;;3;400;0;0;1;0;\r\n"
-      "3;нет 1;1;не найдена;;;;;;;;;;;;;;;;;нет в справочнике\r\n"
-      "4;С2-23 3;3;учтена;резисторы;С2-23;Резисторы.txt:3;;0,001;;;;;;0,003;0;0;0;0;0;\r\n"
-      ";Итого, мг;;;;;;включая примеры;;;;;;;3,003;400;0;0;1;0;\r\n"
-      ";Итого, г;;;;;;включая примеры;;;;;;;0,003003;0,4;0;0;0,001;0;\r\n";
+      "3;нет 1;1;не найдена;;нет;;;;;;;;;;;;;;;;нет в справочнике\r\n"
+      "4;С2-23 3;3;учтена;резисторы;С2-23;С2-23;Резисторы.txt:3;;0,001;;;;;;0,003;0;0;0;0;0;\r\n"
+      ";Итого, мг;;;;;;;включая примеры;;;;;;;3,003;400;0;0;1;0;\r\n"
+      ";Итого, г;;;;;;;включая примеры;;;;;;;0,003003;0,4;0;0;0,001;0;\r\n";
   const tally::TallyOutputContext context{"данные", nullptr};
   EXPECT_EQ(tally::FormatTallyCsv(r.result, context, false), Cp(expected));
   EXPECT_EQ(tally::FormatTally(tally::TallyFormat::CsvUtf8, r.result, context), "\xEF\xBB\xBF" + expected);
@@ -65,10 +68,48 @@ TEST(Formats, CsvKeepsFormulaLikeTextAsText) {
   const auto result = tally::Tally(catalogue, tally::ParseListText("+HYPERLINK(1) 2\n@SUM(A1) 3\n@SUM(A2) 3\n").Lines);
   const std::string csv = rtl::Cp1251ToUtf8(tally::FormatTallyCsv(result, {"данные", nullptr}, false));
   EXPECT_NE(csv.find("\r\n1;'+HYPERLINK(1) 2;2;"), std::string::npos) << csv;
-  EXPECT_NE(csv.find("\r\n2;'@SUM(A1) 3;3;ошибка;резисторы;'@SUM(A1);Резисторы.txt:3;"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("\r\n2;'@SUM(A1) 3;3;ошибка;резисторы;'@SUM(A1);'@SUM(A1);Резисторы.txt:3;"), std::string::npos) << csv;
   EXPECT_NE(csv.find("золото «-0,5» — отрицательное число"), std::string::npos) << csv;
-  EXPECT_NE(csv.find("\r\n3;'@SUM(A2) 3;3;ошибка;резисторы;'@SUM(A2);Резисторы.txt:4;"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("\r\n3;'@SUM(A2) 3;3;ошибка;резисторы;'@SUM(A2);'@SUM(A2);Резисторы.txt:4;"), std::string::npos) << csv;
   EXPECT_NE(csv.find("серебро «-1» — отрицательное число"), std::string::npos) << csv;
+}
+
+// The rows under the lines keep the columns of the heading: each metal's value and the date of its
+// price stand under that metal, whatever columns the lines have.
+TEST(Formats, CsvValueAndDatesUnderTheirMetals) {
+  TempDir dir;
+  const Result r = Make();
+  tally::PriceList prices;
+  prices.PerGram[0] = tally::Decimal::Parse("10000");
+  prices.Dates[0] = "2026-12-14";
+  prices.PerGram[1] = tally::Decimal::Parse("80");
+  prices.Dates[1] = "2026-12-12";
+  const tally::Valuation value = tally::Value(r.result.TotalG, prices, tally::Decimal::FromInteger(100));
+  ASSERT_TRUE(value.DatesDiffer);
+  std::istringstream csv(rtl::Cp1251ToUtf8(tally::FormatTallyCsv(r.result, {"данные", &value}, false)));
+  std::vector<std::vector<std::string>> rows;
+  for (std::string line; std::getline(csv, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::vector<std::string>& cells = rows.emplace_back();
+    std::istringstream fields(line);
+    for (std::string cell; std::getline(fields, cell, ';');) cells.push_back(cell);
+  }
+  const auto column = [&](const std::string& head) {
+    return std::size_t(std::find(rows[0].begin(), rows[0].end(), head) - rows[0].begin());
+  };
+  const auto row = [&](const std::string& caption) -> const std::vector<std::string>& {
+    for (const auto& cells : rows)
+      if (cells.size() > 1 && cells[1] == caption) return cells;
+    return rows[0];
+  };
+  const std::size_t gold = column("Золото, мг всего"), silver = column("Серебро, мг всего");
+  ASSERT_LT(silver, rows[0].size());
+  // Gold 2 × 1,5 + 3 × 0,001 mg = 0,003003 g × 10000 = 30,03; silver 2 × 200 mg = 0,4 g × 80 = 32,00.
+  EXPECT_EQ(row("Итого, г").at(gold), "0,003003");
+  EXPECT_EQ(row("Стоимость, руб.").at(gold), "30,03");
+  EXPECT_EQ(row("Стоимость, руб.").at(silver), "32,00");
+  EXPECT_EQ(row("Цена на дату").at(gold), "2026-12-14");
+  EXPECT_EQ(row("Цена на дату").at(silver), "2026-12-12");
 }
 
 TEST(Formats, OneCLineInGramsWithAWarningForRuthenium) {
@@ -118,7 +159,8 @@ TEST(Formats, JsonDecimalsAreStringsWithAPoint) {
   EXPECT_EQ(first["quantity"], 2);
   EXPECT_EQ(first["status"], "matched");
   EXPECT_EQ(first["group"], "полупроводниковые приборы");
-  EXPECT_EQ(first["name"], "КТ315Б");
+  EXPECT_EQ(first["name"], "KT315Б");  // the data file's spelling, Latin K and T
+  EXPECT_EQ(first["written_name"], "КТ315Б");
   EXPECT_EQ(first["source"], "Полупроводниковые приборы.txt:3");
   EXPECT_EQ(first["example"], true);
   EXPECT_EQ(first["per_piece_mg"]["gold"], "1.5");
@@ -129,6 +171,8 @@ TEST(Formats, JsonDecimalsAreStringsWithAPoint) {
   EXPECT_EQ(missing["status"], "unmatched");
   EXPECT_TRUE(missing["total_mg"].is_null());
   EXPECT_EQ(missing["message"], "нет в справочнике");
+  EXPECT_TRUE(missing["name"].is_null());
+  EXPECT_EQ(missing["written_name"], "нет");
   EXPECT_EQ(j["totals_mg"]["gold"], "3.003");
   EXPECT_EQ(j["totals_g"]["gold"], "0.003003");
   EXPECT_EQ(j["totals_g"]["tantalum"], "0");
@@ -184,7 +228,7 @@ TEST(Formats, FindInEachFormat) {
   EXPECT_EQ(tally::FormatFind(tally::FindFormat::Csv, hits),
             Cp("Группа;Источник;№ п/п;Децимальный номер;Наименование;Золото, мг/шт.;Серебро, мг/шт.;"
                "Платина, мг/шт.;Палладий, мг/шт.;Рутений, мг/шт.;Тантал, мг/шт.;Примечание\r\n"
-               "полупроводниковые приборы;Полупроводниковые приборы.txt:3;1;АА0.336.122 ТУ;КТ315Б;1,5;200;;;0,5;;"
+               "полупроводниковые приборы;Полупроводниковые приборы.txt:3;1;АА0.336.122 ТУ;KT315Б;1,5;200;;;0,5;;"
                "пример\r\n"));
   const auto j = nlohmann::json::parse(tally::FormatFind(tally::FindFormat::Json, hits));
   ASSERT_EQ(j.size(), 1u);

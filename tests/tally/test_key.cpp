@@ -40,6 +40,8 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyCase{"OtherLettersStayApart", "КТ315Б", "КТ315В", false},
                     KeyCase{"ShortSoftSignKept", "ЪЬЙ", "ЬЪЙ", false},
                     KeyCase{"CommaIsKept", "МЛТ-0,25", "МЛТ-025", false},
+                    KeyCase{"PointIsComma", "МЛТ-0.25", "МЛТ-0,25", true},
+                    KeyCase{"PointIsKept", "МЛТ-0.25", "МЛТ-025", false},
                     KeyCase{"DigitsAreNotLetters", "C0", "CO", false}));
 
 TEST(Key, Values) {

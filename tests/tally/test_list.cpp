@@ -78,6 +78,84 @@ INSTANTIATE_TEST_SUITE_P(
         GrammarCase{"FourFields", "КТ315Б;1;2;3", Bad, "", 0, 0},
         GrammarCase{"WordQuantity", "КТ315Б пять", Bad, "", 0, 0}));
 
+// Pasted text differs from a file only in an empty quantity after a tab: one piece.
+struct PasteCase {
+  const char* name;
+  friend void PrintTo(const PasteCase& c, std::ostream* os) { *os << c.name; }
+  std::string line;  // UTF-8
+  ListLine::Kind inFile, pasted;
+  std::int64_t quantity;  // pasted, when an item
+  int group;
+};
+
+class Pasting : public testing::TestWithParam<PasteCase> {};
+
+TEST_P(Pasting, EmptyQuantityAfterATabIsOnePiece) {
+  const PasteCase& c = GetParam();
+  const std::string line = rtl::Utf8ToCp1251(c.line);
+  const ListLine file = tally::ParseListLine(line, 1);
+  const ListLine pasted = tally::ParseListLine(line, 1, tally::ListGrammar::Pasted);
+  EXPECT_EQ(file.kind, c.inFile) << file.Reason;
+  EXPECT_EQ(pasted.kind, c.pasted) << pasted.Reason;
+  EXPECT_EQ(pasted.Input, line);
+  if (c.pasted != ListLine::Item) return;
+  EXPECT_EQ(rtl::Cp1251ToUtf8(pasted.Name), "6Н1П");
+  EXPECT_EQ(pasted.Quantity, c.quantity);
+  EXPECT_EQ(pasted.Group, c.group);
+  // Written back it is an ordinary list line with its quantity.
+  EXPECT_EQ(tally::ItemText({pasted.Name, pasted.Quantity, pasted.Group}).value_or(""),
+            rtl::Utf8ToCp1251(c.group ? "6Н1П;1;электровакуумные приборы" : "6Н1П;" + std::to_string(c.quantity)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    List, Pasting,
+    testing::Values(PasteCase{"TabThenNothing", "6Н1П\t", Bad, Item, 1, 0},
+                    PasteCase{"TabsThenNothing", "6Н1П\t\t", Bad, Item, 1, 0},
+                    PasteCase{"TabThenSpaces", "6Н1П\t  ", Bad, Item, 1, 0},
+                    PasteCase{"EmptyCellBeforeTheGroup", "6Н1П\t\t5", Bad, Item, 1, 5},
+                    PasteCase{"QuantityGiven", "6Н1П\t3", Item, Item, 3, 0},
+                    PasteCase{"LeadingTabOnly", "\t6Н1П 2", Item, Item, 2, 0},
+                    PasteCase{"NoTabNoQuantity", "6Н1П", Bad, Bad, 0, 0},
+                    PasteCase{"SemicolonIsTheFileForm", "6Н1П;", Bad, Bad, 0, 0},
+                    PasteCase{"TabInACommentOnly", "6Н1П # \t", Bad, Bad, 0, 0},
+                    PasteCase{"BadQuantityStaysBad", "6Н1П\tмного", Bad, Bad, 0, 0},
+                    PasteCase{"PiecesAreNoQuantity", "6Н1П\tшт", Bad, Bad, 0, 0},
+                    PasteCase{"QuantityInTheFirstCell", "6Н1П 2шт\t", Item, Item, 2, 0},
+                    PasteCase{"EmptyCellsBeforeTheName", "\t\t6Н1П\t", Bad, Item, 1, 0}));
+
+TEST(List, ProblemLinesKeepTheirFieldsAsWritten) {
+  const ListLine bad = tally::ParseListLine(rtl::Utf8ToCp1251("КТ315Б\tмного шт"), 1);
+  EXPECT_EQ(bad.kind, ListLine::Invalid);
+  EXPECT_EQ(rtl::Cp1251ToUtf8(bad.Name), "КТ315Б");
+  EXPECT_EQ(rtl::Cp1251ToUtf8(bad.QuantityText), "много");
+  const ListLine good = tally::ParseListLine(rtl::Utf8ToCp1251("КТ315Б;0012"), 1);
+  EXPECT_EQ(good.QuantityText, "0012");
+  EXPECT_EQ(good.Quantity, 12);
+}
+
+struct HeadingCase {
+  const char* line;
+  bool heading;
+};
+
+TEST(List, HeadingRowsOfASpreadsheet) {
+  const HeadingCase cases[] = {
+      {"Наименование\tКоличество", true},
+      {"наименование изделия\tкол-во, шт.", true},
+      {"№\tНаименование\tКол.", true},
+      {"Тип;Кол-во;Группа", true},
+      {"Name\tQty", true},
+      {"Part\tQuantity", true},
+      {"КТ315Б\tКоличество", true},     // the caption of the second column is enough
+      {"КТ315Б\t5", false},             // an item, whatever it is called
+      {"КТ315Б\tмного", false},         // a problem line, not a heading
+      {"Примечание\tЦена", false},
+      {"# Наименование\tКоличество", false},  // a comment
+  };
+  for (const HeadingCase& c : cases)
+    EXPECT_EQ(tally::IsHeadingLine(tally::ParseListLine(rtl::Utf8ToCp1251(c.line), 1)), c.heading) << c.line;
+}
+
 TEST(List, BlankAndCommentLines) {
   EXPECT_EQ(tally::ParseListLine("", 1).kind, ListLine::Blank);
   EXPECT_EQ(tally::ParseListLine(" \t ", 1).kind, ListLine::Blank);

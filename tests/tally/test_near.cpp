@@ -1,9 +1,12 @@
-// Catalogue::Near (the suggestions for a name nobody has) against a plain model: every entry in
-// catalogue order, the first of each key that contains the name's key or is contained in it.
+// Catalogue::Near and Catalogue::Nearest (the suggestions for a name nobody has) against plain
+// models: every entry in catalogue order, the first of each key that contains the name's key or is
+// contained in it; and the first of each key within a few edits, fewest first, by the textbook
+// edit distance over the whole table.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -38,6 +41,39 @@ std::vector<const tally::Entry*> Model(const tally::Catalogue& c, std::string_vi
   return out;
 }
 
+std::size_t Levenshtein(std::string_view a, std::string_view b) {
+  std::vector<std::size_t> row(b.size() + 1), next(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    next[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j)
+      next[j] = std::min({row[j] + 1, next[j - 1] + 1, row[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+    std::swap(row, next);
+  }
+  return row[b.size()];
+}
+
+// Every key within the edits allowed, fewest first, then in catalogue order.
+std::vector<const tally::Entry*> NearestModel(const tally::Catalogue& c, std::string_view key) {
+  std::vector<std::pair<std::size_t, const tally::Entry*>> hits;
+  std::set<std::string_view> seen;
+  if (key.empty()) return {};
+  for (const tally::Entry& e : c.Entries()) {
+    if (e.Key.empty() || !seen.insert(e.Key).second) continue;
+    const std::size_t edits = Levenshtein(key, e.Key);
+    if (edits <= tally::Catalogue::EditsAllowed(key.size())) hits.emplace_back(edits, &e);
+  }
+  std::stable_sort(hits.begin(), hits.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<const tally::Entry*> out;
+  for (const auto& h : hits) out.push_back(h.second);
+  return out;
+}
+
+std::vector<const tally::Entry*> First(std::vector<const tally::Entry*> all, std::size_t limit) {
+  if (all.size() > limit) all.resize(limit);
+  return all;
+}
+
 TEST(CatalogueNear, AgreesWithAScanOfEveryEntry) {
   TempDir dir;
   // Short names from a small alphabet, so that keys hold one another often and repeat across groups.
@@ -65,8 +101,11 @@ TEST(CatalogueNear, AgreesWithAScanOfEveryEntry) {
   }
   for (const std::string& utf8 : keys) {
     const std::string key = tally::Key(rtl::Utf8ToCp1251(utf8));
-    for (const std::size_t limit : {std::size_t{1}, std::size_t{5}, std::size_t{1000}})
+    const auto nearest = NearestModel(catalogue, key);
+    for (const std::size_t limit : {std::size_t{1}, std::size_t{5}, std::size_t{1000}}) {
       EXPECT_EQ(catalogue.Near(key, limit), Model(catalogue, key, limit)) << utf8 << " limit " << limit;
+      EXPECT_EQ(catalogue.Nearest(key, limit), First(nearest, limit)) << utf8 << " limit " << limit;
+    }
   }
 }
 
@@ -103,11 +142,26 @@ TEST(CatalogueNear, AgreesWithAScanWhenKeysHoldThousandsOfTrigrams) {
     std::string k;
     for (unsigned len = 3 + next(4); len > 0; --len) k += letters[next(kLetters)];
     keys.push_back(k);
+    // A name with typos: up to three bytes changed, added or dropped, wherever they fall.
+    std::string typo = tally::Key(rtl::Utf8ToCp1251(names[next(static_cast<unsigned>(names.size()))]));
+    for (unsigned edits = 1 + next(3); edits > 0 && !typo.empty(); --edits) {
+      const std::size_t at = next(static_cast<unsigned>(typo.size()));
+      const std::string letter = rtl::Utf8ToCp1251(letters[next(kLetters)]);
+      switch (next(3)) {
+        case 0: typo.replace(at, 1, letter); break;
+        case 1: typo.insert(at, letter); break;
+        default: typo.erase(at, 1); break;
+      }
+    }
+    keys.push_back(rtl::Cp1251ToUtf8(typo));
   }
   for (const std::string& utf8 : keys) {
     const std::string key = tally::Key(rtl::Utf8ToCp1251(utf8));
-    for (const std::size_t limit : {std::size_t{1}, std::size_t{5}})
+    const auto nearest = NearestModel(catalogue, key);
+    for (const std::size_t limit : {std::size_t{1}, std::size_t{5}}) {
       EXPECT_EQ(catalogue.Near(key, limit), Model(catalogue, key, limit)) << utf8 << " limit " << limit;
+      EXPECT_EQ(catalogue.Nearest(key, limit), First(nearest, limit)) << utf8 << " limit " << limit;
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "Fixture.h"
 #include "tally/Catalogue.h"
@@ -118,7 +119,42 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"NotThere", "КТ3107", 0, Fate::Unmatched, 0, ""},
         MatchCase{"SuggestsContainingKeys", "КТ31", 0, Fate::Unmatched, 1, ""},
         MatchCase{"SuggestsContainedKeys", "С2-23В", 0, Fate::Unmatched, 1, ""},
-        MatchCase{"NotInThatGroup", "С2-23", 3, Fate::Unmatched, 1, ""}));
+        MatchCase{"NotInThatGroup", "С2-23", 3, Fate::Unmatched, 1, ""},
+        MatchCase{"PointForTheComma", "млт-0.25", 0, Fate::Matched, 0, "Резисторы.txt:3"}));
+
+struct SuggestionCase {
+  const char* name;
+  friend void PrintTo(const SuggestionCase& c, std::ostream* os) { *os << c.name; }
+  std::string typed;
+  std::vector<std::string> suggested;  // data spelling, in order
+};
+
+class Suggesting : public testing::TestWithParam<SuggestionCase> {};
+
+// Group 6: «Р» comes first in the file and is held in «РП-1233»; the others are a typo or two away.
+TEST_P(Suggesting, NearestSpellingsFirst) {
+  TempDir dir;
+  WriteFolder();
+  fixture::WriteGroup(6, fixture::kHeading + Row(1, "", "Р", "1") + Row(2, "", "РП-1234", "1") +
+                             Row(3, "", "РП-12345", "1") + Row(4, "", "РП-123", "1") + Row(5, "", "КМ-5", "2"));
+  const auto c = tally::Catalogue::Load("данные");
+  const tally::Match r = tally::MatchName(c, rtl::Utf8ToCp1251(GetParam().typed));
+  ASSERT_EQ(r.fate, Fate::Unmatched);
+  std::vector<std::string> names;
+  for (const tally::Entry* e : r.suggestions) names.push_back(rtl::Cp1251ToUtf8(e->Name()));
+  EXPECT_EQ(names, GetParam().suggested);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tally, Suggesting,
+    testing::Values(SuggestionCase{"OneLetterChanged", "КТ3155", {"КТ 315Б"}},
+                    SuggestionCase{"OneLetterMore", "К10-177", {"К10-17"}},
+                    SuggestionCase{"OneLetterLess", "К10-1", {"К10-17"}},
+                    SuggestionCase{"FewestEditsBeforeFileOrder", "рп1233", {"РП-1234", "РП-123", "Р"}},
+                    SuggestionCase{"TwoEditsInALongNameThenHeldKeys", "РП-123456", {"РП-12345", "РП-1234", "Р", "РП-123"}},
+                    SuggestionCase{"ShortName", "КМ-57", {"КМ-5"}},
+                    SuggestionCase{"TwoEditsTooManyForSixLetters", "КТ3199", {}},
+                    SuggestionCase{"NothingNear", "ЯЯЯЯЯЯ", {}}));
 
 TEST(Tally, ExactTotalsFromMatchedLinesOnly) {
   TempDir dir;
