@@ -32,10 +32,13 @@ void Announce(QWidget* where, const QString& text);
 // The index among a QTableView's accessible children of the cell at `index`, as Qt's accessible
 // table counts them: a row of column headers and a column of row headers, shown or hidden.
 // (Qt 6.4's QTableView leaves a hidden header out of its own events, which then name another cell.)
+// -1 when the table a reader sees has no such row (a table interface may show fewer rows than the
+// model has).
 int CellChild(const QTableView* table, int row, int column);
 
 // A screen reader hears the current cell whenever the focus comes into the table (Qt tells it of
-// the table only, though the cell is current), and the first one is current from the start.
+// the table only, though the cell is current), and the first one is current from the start. A
+// table with no rows for the reader is heard as the table.
 void SayCurrentCellOnFocus(QTableView* table);
 
 }  // namespace a11y

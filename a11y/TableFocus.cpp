@@ -28,8 +28,10 @@ class CellOnFocus final : public QObject {
       if (!current.isValid()) return;
       table_->selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
     }
+    const int child = CellChild(table_, current.row(), current.column());
+    if (child < 0) return;  // Qt told the reader of the table
     QAccessibleEvent focus(table_, QAccessible::Focus);
-    focus.setChild(CellChild(table_, current.row(), current.column()));
+    focus.setChild(child);
     QAccessible::updateAccessibility(&focus);
   }
 
@@ -39,6 +41,9 @@ class CellOnFocus final : public QObject {
 }  // namespace
 
 int CellChild(const QTableView* table, int row, int column) {
+  QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(const_cast<QTableView*>(table));
+  QAccessibleTableInterface* shown = iface ? iface->tableInterface() : nullptr;
+  if (shown && row >= shown->rowCount()) return -1;
   const int columns = table->model() ? table->model()->columnCount() : 0;
   return (row + 1) * (columns + 1) + column + 1;
 }

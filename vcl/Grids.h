@@ -1,5 +1,7 @@
 #pragma once
-// The string grid: a table of text cells whose first row is a fixed header row.
+// The string grid: a table of text cells whose first row is a fixed header row. A screen reader is
+// told of no row under it while the only one is the blank row an empty result leaves
+// (GridModel::readerRowCount).
 #include "rtl/SysUtils.h"
 #include "vcl/Controls.h"
 

@@ -141,7 +141,8 @@ std::vector<std::string> BaseEnv(const fs::path& home) {
   return {"PATH=/usr/bin:/bin", "HOME=" + home.string(), "LC_ALL=C"};
 }
 
-// A work folder holding ./данные (clean), ./плохие (faulty), the lists and price files.
+// A work folder holding ./данные (clean), ./плохие (faulty), ./неполные (clean, one group file
+// missing), the lists and price files.
 struct Work {
   TempDir dir;
   fs::path work = dir.Path() / "work", home = dir.Path() / "home", scratch = dir.Path() / "scratch";
@@ -151,6 +152,9 @@ struct Work {
     fs::create_directories(scratch);
     WriteGroups(work / "данные", kGroups);
     WriteGroups(work / "плохие", BrokenGroups());
+    auto incomplete = kGroups;
+    incomplete.erase("Резисторы.txt");
+    WriteGroups(work / "неполные", incomplete);
     // A user's own folder: a name typed in Cyrillic, a file saved as UTF-8.
     auto own = kGroups;
     own["Резисторы.txt"] = "| 1 |  | МЛТ-0,25 | 0 | 0,1 |  |  |  |  | \r\n";
@@ -456,6 +460,10 @@ INSTANTIATE_TEST_SUITE_P(Commands, Cli, testing::Values(
          "плохие/Интегральные микросхемы.txt:4: number: золото: « 2,5x » — не число (мг на штуку, не больше 1000000, до 9 знаков после запятой)\n"
          "плохие/Установочные и коммутационные изделия.txt:4: duplicate: «ПГ2-5» уже есть в строке 3 с другими цифрами\n"
          "плохие/Кварцевые резонаторы и фильтры.txt: missing-file: нет файла группы «кварцевые резонаторы и фильтры»\n",
+         ""},
+    // A missing group file alone is a finding: check exits 1, where find only warns.
+    Case{"CheckMissingFileAlone", {"--data", "неполные", "check"}, 1, Compare::Text,
+         "неполные/Резисторы.txt: missing-file: нет файла группы «резисторы»\n",
          ""},
     // Notes alone (Cyrillic look-alikes, a UTF-8 file) are printed but leave the exit status 0.
     Case{"CheckNotesOnly", {"--data", "свои", "check"}, 0, Compare::Text,

@@ -1,6 +1,7 @@
 // What screen readers and desktop automation reach through Qt's accessibility interfaces.
 #include <QAccessible>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
 #include <vector>
@@ -208,6 +209,7 @@ class TestAccessibility : public QObject {
     // Read without the padding; each cell's row header is the row's name, heard from any column.
     QCOMPARE(table->cellAt(1, 2)->text(QAccessible::Name), QString("K50-35"));
     QCOMPARE(table->cellAt(0, 4)->text(QAccessible::Name), QString("1,5"));
+    QCOMPARE(table->cellAt(0, 1)->text(QAccessible::Name), QString());  // padding alone is no text
     const auto headers = table->cellAt(1, 9)->tableCellInterface()->rowHeaderCells();
     const QStringList names = [&] {
       QStringList n;
@@ -218,6 +220,59 @@ class TestAccessibility : public QObject {
     for (QAccessibleInterface* h : headers) QAccessible::deleteAccessibleInterface(QAccessible::registerAccessibleInterface(h));
     QCOMPARE(names, QStringList{"K50-35"});
     QCOMPARE(table->rowDescription(0), QString("K50-6"));
+  }
+
+  // The grid always shows a row under its header; when it holds nothing to show (after a search
+  // without a hit, or before any), a reader is told of no row. A data line is a row even with every
+  // shown field empty.
+  void readerIsToldOfTheRowsFound_data() {
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QStringList>("searches");  // "" for the overview
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("shown");
+    const QStringList two = {"|1||K50-6|0|1,5|||||", "|2||K50-35|0|0,7|||||"};
+    QTest::addRow("tab chosen") << two << QStringList() << 0 << 1;
+    QTest::addRow("no hit") << two << QStringList{"ZZZ"} << 0 << 1;
+    QTest::addRow("one hit") << two << QStringList{"K50-35"} << 1 << 1;
+    QTest::addRow("two hits") << two << QStringList{"K50"} << 2 << 2;
+    QTest::addRow("no hit after hits") << two << QStringList{"K50", "ZZZ"} << 0 << 1;
+    QTest::addRow("one hit after none") << two << QStringList{"ZZZ", "K50-6"} << 1 << 1;
+    QTest::addRow("overview") << two << QStringList{""} << 2 << 2;
+    // Field 0 alone holds text (the line's digit), or there is no field after it.
+    QTest::addRow("overview of empty fields") << QStringList{"7||||||||||"} << QStringList{""} << 1 << 1;
+    QTest::addRow("overview of no fields") << QStringList{"7"} << QStringList{""} << 1 << 1;
+    QTest::addRow("no hit after empty fields") << QStringList{"7||||||||||"} << QStringList{"", "ZZZ"} << 0 << 1;
+  }
+  void readerIsToldOfTheRowsFound() {
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, searches);
+    QFETCH(int, rows);
+    QFETCH(int, shown);
+    Program p;
+    Program::WriteGroup("конденсаторы.txt", lines);
+    Program::ClickTab(1);
+    auto* field = qobject_cast<QLineEdit*>(Program::Find("Edit1"));
+    for (const QString& search : searches) {
+      field->clear();
+      if (search.isEmpty())
+        Program::ClickOverview();
+      else
+        Program::TypeSearch(search);
+    }
+    QCOMPARE(Program::ShownRowCount(), shown);  // the grid itself is as it was
+    QAccessibleInterface* grid = Find(QAccessible::Table);
+    QAccessibleTableInterface* table = grid->tableInterface();
+    QCOMPARE(table->rowCount(), rows);
+    QCOMPARE(grid->childCount(), (rows + 1) * 11);  // the header row, and a row header to each row
+    QCOMPARE(grid->child(grid->childCount()), nullptr);
+    for (int r = 0; r < rows; ++r) QCOMPARE(table->cellAt(r, 0)->parent(), grid);
+    // An empty table keeps its column headers, found through row 0 as Qt's bridge finds them.
+    const auto headers = table->cellAt(0, 2)->tableCellInterface()->columnHeaderCells();
+    QCOMPARE(headers.size(), 1);
+    const QString header = headers[0]->text(QAccessible::Name);
+    QAccessible::deleteAccessibleInterface(QAccessible::registerAccessibleInterface(headers[0]));
+    QCOMPARE(header, QString("Наименование"));
+    if (rows == 0) QCOMPARE(grid->indexOfChild(table->cellAt(0, 0)), -1);
   }
 
   void errorBoxIsAnAlert() {

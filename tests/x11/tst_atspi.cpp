@@ -324,8 +324,33 @@ int main(int argc, char** argv) {
     Check(atspi_table_get_n_rows(table, nullptr) == 2, "two rows found");
     CheckEq(Name(Obj(atspi_table_get_accessible_at(table, 1, 2, nullptr))), "K50-35", "cell (row 1, column 2)");
     CheckEq(Name(Obj(atspi_table_get_accessible_at(table, 0, 4, nullptr))), "1,5", "cell (row 0, column 4)");
-    g_object_unref(table);
   }
+
+  // The rows a reader is told of are the rows found: the blank row the grid keeps under its header
+  // when nothing is found is none of them, before a hit, after hits and after one hit alike.
+  struct SearchCase {
+    const char* key;
+    int rows;
+    const char* firstName;
+  };
+  const SearchCase searches[] = {{"ZZZ", 0, ""}, {"K50-35", 1, "K50-35"}, {"ZZZ", 0, ""}, {"K50", 2, "K50-6"}};
+  for (const SearchCase& c : searches) {
+    if (!field || !table) break;
+    const std::string what = std::string("search «") + c.key + "»";
+    AtspiEditableText* edit = atspi_accessible_get_editable_text_iface(field.p);
+    Check(edit && atspi_editable_text_set_text_contents(edit, c.key, nullptr), what + ": written into the field");
+    if (edit) g_object_unref(edit);
+    atspi_generate_keyboard_event(0xff0d /* Return */, nullptr, ATSPI_KEY_SYM, nullptr);
+    const std::vector<std::string> found = {"Найдено--", std::to_string(c.rows)};
+    Check(RunUntil([&] { return statusTexts() == found; }, 10), what + ": the count shown is " + found[1]);
+    const int rows = atspi_table_get_n_rows(table, nullptr);
+    Check(rows == c.rows, what + ": rows " + std::to_string(rows));
+    const int children = atspi_accessible_get_child_count(tables[0].p, nullptr);
+    Check(children == (c.rows + 1) * 11, what + ": children " + std::to_string(children) + ", the header row and a row header to each row");
+    CheckEq(Name(Obj(atspi_table_get_column_header(table, 2, nullptr))), "Наименование", what + ": header 2");
+    if (c.rows > 0) CheckEq(Name(Obj(atspi_table_get_accessible_at(table, 0, 2, nullptr))), c.firstName, what + ": cell (row 0, column 2)");
+  }
+  if (table) g_object_unref(table);
 
   kill(pid, SIGTERM);
   int status_ = 0;

@@ -197,6 +197,12 @@ def main():
             # name; Shift+Tab goes back to the field, and the reader knows it.
             (lambda: keys("Tab"), [r"K50-6"]),
             (lambda: keys("shift+Tab"), [r"^Поиск"]),
+            # A search without a hit: the table entered is empty, though the grid shows its blank
+            # row, and a move in it reads nothing.
+            (lambda: (typed("zzz"), keys("Return")), [r"Найдено--0"]),
+            (lambda: keys("Tab"), [r"table with 0 rows", r"!table with 1 row"]),
+            (lambda: keys("Down", "Right"), [r"!\S"]),
+            (lambda: keys("shift+Tab"), [r"^Поиск"]),
             # Back to the start view: the tab is said, and the reader knows the hidden search field
             # has the focus no more ("where am I", Enter on the keypad, names the window).
             (lambda: keys("ctrl+shift+Tab"), [r"^Начало"]),

@@ -18,16 +18,27 @@ void GridModel::setGridRowCount(int count) {
   count = std::max(count, 0);
   store_.setRowCount(count);
   lowestRowCount_ = std::min(lowestRowCount_, count);
+  if (count < 2) firstRowWhole_ = false;  // row 1 made again is blank
 }
 
 void GridModel::setCell(int col, int row, std::string_view text) {
   store_.setCell(col, row, text);
   markWritten(row);
+  if (row == 1) firstRowWhole_ = false;
 }
 
 void GridModel::setRowText(int row, std::string_view text, char separator) {
   store_.setRowText(row, text, separator, std::max(cols_, 1));
   markWritten(row);
+  // A data line is a row even with every shown field empty (a line "5|", say).
+  if (row == 1) firstRowWhole_ = true;
+}
+
+int GridModel::readerRowCount() const {
+  if (shownRows_ != 1 || firstRowWhole_) return shownRows_;
+  for (int c = 0; c < shownCols_; ++c)
+    if (!store_.cell(c, 1).empty()) return shownRows_;
+  return 0;
 }
 
 void GridModel::markWritten(int row) {

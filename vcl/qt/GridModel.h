@@ -27,6 +27,10 @@ class GridModel final : public QAbstractTableModel {
   const rtl::CellStore& store() const { return store_; }
   // The column whose text names a row to screen readers (its row header); -1 for the row number.
   void setRowNameColumn(int col);
+  // The model rows a screen reader is told of: all of them, or none while the only one is the
+  // blank row the classic grid keeps under its header when there is nothing to show (no cell
+  // of it holds text, and it was not written whole, as a data line is, since it was made).
+  int readerRowCount() const;
 
   // Tells the views what changed since the last call: one insert or remove for the net row count
   // change, one dataChanged for the rows rewritten or recreated above the old count.
@@ -52,6 +56,7 @@ class GridModel final : public QAbstractTableModel {
   int dirtyLast_ = -1;
   bool headerDirty_ = false;
   int rowNameCol_ = -1;
+  bool firstRowWhole_ = false;  // grid row 1 was last written by setRowText
 };
 
 }  // namespace vcl::qt

@@ -2,6 +2,7 @@
 
 #include "vcl/qt/GridCopy.h"
 #include "a11y/Accessibility.h"
+#include "vcl/qt/GridAccessible.h"
 #include "vcl/qt/GridModel.h"
 
 #include <QAccessible>
@@ -50,6 +51,7 @@ GridView::GridView(GridModel* model, QWidget* parent) : QTableView(parent), mode
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setRowHeight(24);
   a11y::SayCurrentCellOnFocus(this);
+  InstallGridAccessibility(this);
 }
 
 void GridView::setRowHeight(int pixels) {
@@ -115,9 +117,12 @@ void GridView::scrollContentsBy(int dx, int dy) {
 }
 
 void GridView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
-  if (QAccessible::isActive() && current.isValid()) {
+  // A cell of the blank row is none of the reader's: the table keeps the focus.
+  const int child =
+      QAccessible::isActive() && current.isValid() ? a11y::CellChild(this, current.row(), current.column()) : -1;
+  if (child >= 0) {
     QAccessibleEvent event(this, QAccessible::Focus);
-    event.setChild(a11y::CellChild(this, current.row(), current.column()));
+    event.setChild(child);
     QAccessible::updateAccessibility(&event);
   }
   QAbstractItemView::currentChanged(current, previous);  // QTableView's would add an event of its own
@@ -129,8 +134,10 @@ void GridView::selectionChanged(const QItemSelection& selected, const QItemSelec
     const auto tell = [this](const QItemSelection& cells, QAccessible::Event type) {
       if (cells.isEmpty()) return;
       const QModelIndex first = cells.first().topLeft();
+      const int child = a11y::CellChild(this, first.row(), first.column());
+      if (child < 0) return;
       QAccessibleEvent event(this, type);
-      event.setChild(a11y::CellChild(this, first.row(), first.column()));
+      event.setChild(child);
       QAccessible::updateAccessibility(&event);
     };
     tell(selected, QAccessible::SelectionAdd);
