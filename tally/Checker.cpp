@@ -8,6 +8,8 @@
 #include "reference/DataFolder.h"
 #include "reference/DataLine.h"
 #include "reference/FoldSearchKey.h"
+#include "reference/GroupCatalogue.h"
+#include "reference/GroupFile.h"
 #include "rtl/Cp1251.h"
 #include "rtl/FileCase.h"
 #include "rtl/SysUtils.h"
@@ -91,7 +93,6 @@ void CheckFile(int group, const std::string& path, std::vector<Finding>& out) {
   text.Rules = GroupFileRules;
   std::vector<DataRow> rows;
   std::map<std::string, DataRow> firstOfKey;
-  int n = 0;
   try {
     rtl::AssignNativeFile(text, path);
     rtl::Reset(text);
@@ -112,21 +113,20 @@ void CheckFile(int group, const std::string& path, std::vector<Finding>& out) {
     add(0, "two-files", "рядом есть файл, чьё имя отличается только регистром букв: " + list + "; читается «" + fileName + "»");
   }
   try {
-    AnsiString line;
     reference::RecordFields fields;
-    do {
-      rtl::ReadLn(text, line);
-      ++n;
+    const auto strayBytes = [&](std::string_view, std::uint64_t number) {
       if (const int stray = text.Decoder.StrayBytes(); stray > 0)
-        add(n, "bad-bytes", std::to_string(stray) + " байт в строке не читаются как UTF-8: они показаны как «?»");
-      if (!reference::IsDataLine(line)) continue;
+        add(static_cast<int>(number), "bad-bytes", std::to_string(stray) + " байт в строке не читаются как UTF-8: они показаны как «?»");
+    };
+    reference::ForEachDataLine(text, [&](std::string_view line, std::uint64_t number) {
+      const int n = static_cast<int>(number);
       const auto separators = std::count(line.begin(), line.end(), '|');
       if (separators != 10)
         add(n, "fields", "в строке данных " + std::to_string(separators) + " разделителей «|» вместо 10");
       fields.Split(line);
       DataRow row{n, {}};
       for (const Metal m : AllMetals) {
-        const std::string_view figure = fields.Field[4 + Index(m)];
+        const std::string_view figure = fields.Field[reference::FirstMetalField + Index(m)];
         const Figure f = ParseFigure(figure);
         row.figures[Index(m)] = f;
         const std::string metal(Info(m).Russian);
@@ -138,7 +138,7 @@ void CheckFile(int group, const std::string& path, std::vector<Finding>& out) {
           add(n, "number", metal + ": «" + rtl::Cp1251ToUtf8(figure) + "» — " + FigureProblemText(f.problem) +
                                " (мг на штуку, не больше 1000000, до 9 знаков после запятой)");
       }
-      std::string_view name = TrimBlanks(fields.Field[3]);
+      std::string_view name = TrimBlanks(fields.Field[reference::NameField]);
       if (name.empty()) add(n, "no-name", "в строке данных нет наименования");
       if (const std::string c = ControlIn(name); !c.empty())
         add(n, "control", "в наименовании «" + rtl::Cp1251ToUtf8(name) + "» управляющий знак " + c);
@@ -153,13 +153,13 @@ void CheckFile(int group, const std::string& path, std::vector<Finding>& out) {
                                   " с другими цифрами");
       }
       rows.push_back(row);
-    } while (!rtl::Eof(text));
+    }, strayBytes);
+    const int n = static_cast<int>(text.LinesRead);
     // A Ctrl-Z that starts a line ends the file before ReadLn sees it: it stands on the next line.
     const int ctrlZLine = text.CtrlZSeen ? n : n + 1;
     if (rtl::TextAfterCtrlZ(text)) add(ctrlZLine, "after-eof", "после знака конца файла (Ctrl-Z) есть текст: он не читается");
     if (rtl::DetectedEncoding(text) == rtl::TextEncoding::Utf8)
       note(text.Decoder.DecidingLine(), "utf8", "файл в кодировке UTF-8; программы читают его так же, как Windows-1251");
-    rtl::CloseFile(text);
   } catch (const rtl::EInOutError& e) {
     // Findings of the lines read stay; the file as a whole could not be read to its end.
     Finding f = OpenFinding(group, path, e);
@@ -208,7 +208,7 @@ std::vector<Finding> CheckGroupFile(int group, const std::string& path) {
 
 std::vector<Finding> Check(const std::string& folder) {
   std::vector<Finding> out;
-  for (int group = 1; group <= 8; ++group) {
+  for (int group = 1; group <= reference::GroupCount; ++group) {
     std::vector<Finding> file = CheckGroupFile(group, reference::GroupFilePath(folder, group));
     out.insert(out.end(), std::make_move_iterator(file.begin()), std::make_move_iterator(file.end()));
   }

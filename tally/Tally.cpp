@@ -5,6 +5,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "reference/GroupCatalogue.h"
 #include "rtl/Cp1251.h"
 #include "tally/Key.h"
 
@@ -77,7 +78,7 @@ Match MatchKey(const Catalogue& catalogue, std::string_view key, int group) {
   if (!allSame) {
     out.fate = Fate::Ambiguous;
     // Two entries of one group that differ: only mending the data settles it.
-    std::array<const Entry*, 9> firstOfGroup{};
+    std::array<const Entry*, reference::GroupCount + 1> firstOfGroup{};  // by tab index
     bool sameGroupTwice = false;
     for (const Entry* e : found) {
       const Entry*& first = firstOfGroup[static_cast<std::size_t>(e->Group)];
