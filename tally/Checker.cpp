@@ -29,11 +29,12 @@ struct DataRow {
   PerMetal<Figure> figures;
 };
 
-bool SameCounts(const PerMetal<Figure>& a, const PerMetal<Figure>& b) {
-  for (std::size_t i = 0; i < MetalCount; ++i)
-    if (a[i].IsBad() != b[i].IsBad() || a[i].Mg() != b[i].Mg()) return false;
-  return true;
-}
+// The first row of a name, with the text of each bad figure, which decides whether a later row of
+// the name has the same figures.
+struct FirstRow {
+  DataRow row;
+  PerMetal<std::string> badText;
+};
 
 // Cyrillic letters the search folds to Latin: a name holding one is written unlike the classic files.
 std::string LookalikeLetters(std::string_view name) {
@@ -92,7 +93,7 @@ void CheckFile(int group, const std::string& path, std::vector<Finding>& out) {
   rtl::TextFile text;
   text.Rules = GroupFileRules;
   std::vector<DataRow> rows;
-  std::map<std::string, DataRow> firstOfKey;
+  std::map<std::string, FirstRow> firstOfKey;
   try {
     rtl::AssignNativeFile(text, path);
     rtl::Reset(text);
@@ -125,8 +126,10 @@ void CheckFile(int group, const std::string& path, std::vector<Finding>& out) {
         add(n, "fields", "в строке данных " + std::to_string(separators) + " разделителей «|» вместо 10");
       fields.Split(line);
       DataRow row{n, {}};
+      PerMetal<std::string_view> figureText;
       for (const Metal m : AllMetals) {
         const std::string_view figure = fields.Field[reference::FirstMetalField + Index(m)];
+        figureText[Index(m)] = TrimBlanks(figure);
         const Figure f = ParseFigure(figure);
         row.figures[Index(m)] = f;
         const std::string metal(Info(m).Russian);
@@ -147,10 +150,18 @@ void CheckFile(int group, const std::string& path, std::vector<Finding>& out) {
                                  rtl::Cp1251ToUtf8(letters) + ", похожие на латинские; поиск находит его в любой записи");
       const std::string key = Key(name);
       if (!key.empty()) {
-        const auto [it, fresh] = firstOfKey.try_emplace(key, row);
-        if (!fresh && !SameCounts(it->second.figures, row.figures))
-          add(n, "duplicate", "«" + rtl::Cp1251ToUtf8(name) + "» уже есть в строке " + std::to_string(it->second.line) +
+        const auto [it, fresh] = firstOfKey.try_emplace(key, FirstRow{row, {}});
+        const FirstRow& first = it->second;
+        if (fresh) {
+          for (std::size_t i = 0; i < MetalCount; ++i)
+            if (row.figures[i].IsBad()) it->second.badText[i] = figureText[i];
+        } else if (!std::all_of(AllMetals.begin(), AllMetals.end(), [&](Metal m) {
+                     const std::size_t i = Index(m);
+                     return SameFigure(first.row.figures[i], first.badText[i], row.figures[i], figureText[i]);
+                   })) {
+          add(n, "duplicate", "«" + rtl::Cp1251ToUtf8(name) + "» уже есть в строке " + std::to_string(first.row.line) +
                                   " с другими цифрами");
+        }
       }
       rows.push_back(row);
     }, strayBytes);
