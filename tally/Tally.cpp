@@ -24,7 +24,7 @@ std::string BadFigureReason(const Entry& e) {
       if (!metals.empty()) metals += ", ";
       metals += std::string(Info(m).Russian) + " «" + rtl::Cp1251ToUtf8(e.FigureText(m)) + "» — " + FigureProblemText(f.problem);
     }
-  return "ошибка в цифрах записи " + SourceOf(e) + ": " + metals;
+  return "цифры записи " + SourceOf(e) + ": " + metals;
 }
 
 }  // namespace
