@@ -129,11 +129,11 @@ void CheckFile(int group, const std::string& path, std::vector<Finding>& out) {
       PerMetal<std::string_view> figureText;
       for (const Metal m : AllMetals) {
         const std::string_view figure = fields.Field[reference::FirstMetalField + Index(m)];
-        figureText[Index(m)] = TrimBlanks(figure);
+        figureText[Index(m)] = rtl::TrimBlanks(figure);
         const Figure f = ParseFigure(figure);
         row.figures[Index(m)] = f;
         const std::string metal(Info(m).Russian);
-        if (const std::string c = ControlIn(TrimBlanks(figure)); !c.empty())
+        if (const std::string c = ControlIn(rtl::TrimBlanks(figure)); !c.empty())
           add(n, "control", metal + ": в цифре управляющий знак " + c);
         if (f.problem == NumberProblem::Negative)
           add(n, "negative", metal + ": отрицательное содержание " + f.value.ToString(','));
@@ -141,7 +141,7 @@ void CheckFile(int group, const std::string& path, std::vector<Finding>& out) {
           add(n, "number", metal + ": «" + rtl::Cp1251ToUtf8(figure) + "» — " + FigureProblemText(f.problem) +
                                " (мг на штуку, не больше 1000000, до 9 знаков после запятой)");
       }
-      std::string_view name = TrimBlanks(fields.Field[reference::NameField]);
+      std::string_view name = rtl::TrimBlanks(fields.Field[reference::NameField]);
       if (name.empty()) add(n, "no-name", "в строке данных нет наименования");
       if (const std::string c = ControlIn(name); !c.empty())
         add(n, "control", "в наименовании «" + rtl::Cp1251ToUtf8(name) + "» управляющий знак " + c);
