@@ -9,6 +9,7 @@
 #include "reference/DataFolder.h"
 #include "reference/DataLine.h"
 #include "reference/GroupCatalogue.h"
+#include "reference/GroupFile.h"
 #include "rtl/Cp1251.h"
 #include "rtl/SysUtils.h"
 #include "rtl/TextFile.h"
@@ -23,11 +24,6 @@ namespace {
 
 constexpr auto kExampleNote = "пример"_cp;
 
-struct CloseOnExit {
-  rtl::TextFile& file;
-  ~CloseOnExit() { rtl::CloseFile(file); }
-};
-
 }  // namespace
 
 bool Entry::HasBadFigure() const {
@@ -40,72 +36,74 @@ Catalogue Catalogue::Load(const std::string& folder) {
   // Room for every entry at once: a vector grown step by step copies its entries and faults its
   // pages in again at each step. A data line takes some 70 bytes; a file of shorter lines only
   // costs one more step.
-  std::uintmax_t bytes = 0;
-  for (const reference::ComponentGroup& group : reference::GroupCatalogue) {
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(reference::GroupFilePath(folder, group.TabIndex), error);
-    if (!error) bytes += std::min<std::uintmax_t>(size, GroupFileByteLimit);
-  }
   try {
+    std::uintmax_t bytes = 0;
+    for (const reference::ComponentGroup& group : reference::GroupCatalogue) {
+      std::error_code error;
+      const std::uintmax_t size = std::filesystem::file_size(reference::GroupFilePath(folder, group.TabIndex), error);
+      if (!error) bytes += std::min<std::uintmax_t>(size, GroupFileByteLimit);
+    }
     c.entries_.reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(bytes / 64, std::uintmax_t(1) << 24)));
   } catch (const std::bad_alloc&) {
     // Then the entries grow as they come, and a file that does not fit is named when it fails.
   }
+  // The indexes number entries in 32 bits; the limits keep a catalogue well below.
+  static_assert(reference::GroupCount * GroupFileLineLimit < kNone);
   std::string key;
   for (const reference::ComponentGroup& group : reference::GroupCatalogue) {
-    std::string path = reference::GroupFilePath(folder, group.TabIndex);
+    std::string path;
     const std::size_t firstEntry = c.entries_.size();
-    int lines = 0;
     rtl::TextFile file;
     file.Rules = GroupFileRules;
     try {
+      path = reference::GroupFilePath(folder, group.TabIndex);
       rtl::AssignNativeFile(file, path);
       rtl::Reset(file);
-      CloseOnExit closer{file};
       path = file.OpenedPath;
       // The name as the folder spells it, for the «Источник» of every entry; kept where entries point.
       const std::string_view name = c.text_.keep(path.substr(path.rfind('/') + 1) + '\0');
-      AnsiString line;
       reference::RecordFields fields;
-      do {
-        rtl::ReadLn(file, line);
-        ++lines;
-        if (!reference::IsDataLine(line)) continue;
+      reference::ForEachDataLine(file, [&](std::string_view line, std::uint64_t number) {
         const std::string_view kept = c.text_.keep(line);
         fields.Split(kept);
         Entry& e = c.entries_.emplace_back();
         e.Group = static_cast<std::uint8_t>(group.TabIndex);
-        e.Line = lines;
+        e.Line = static_cast<int>(number);
         e.File = name.data();
         if (kept.size() <= 0xFFFF) {
           e.Text = kept.data();
           for (std::size_t k = 0; k < 10; ++k) {
-            const std::string_view field = TrimBlanks(fields.Field[k + 1]);
+            const std::string_view field = rtl::TrimBlanks(fields.Field[k + 1]);
             if (field.empty()) continue;
             e.Begin[k] = static_cast<std::uint16_t>(field.data() - kept.data());
             e.Size[k] = static_cast<std::uint16_t>(field.size());
           }
         } else {
           auto& views = *c.longLines_.emplace_back(std::make_unique<std::array<std::string_view, 10>>());
-          for (std::size_t k = 0; k < 10; ++k) views[k] = TrimBlanks(fields.Field[k + 1]);
+          for (std::size_t k = 0; k < 10; ++k) views[k] = rtl::TrimBlanks(fields.Field[k + 1]);
           e.Text = reinterpret_cast<const char*>(&views);
           e.LongLine = true;
         }
         KeyInto(e.Name(), key);
         e.Key = c.text_.keep(key);
         e.Example = e.Note() == kExampleNote.view();
-      } while (!rtl::Eof(file));
+      });
     } catch (const rtl::EInOutError& error) {
       // A file that fails half way gives nothing rather than a part.
       c.entries_.resize(firstEntry);
       if (!error.Path.empty()) path = error.Path;
-      c.warnings_.push_back({group.TabIndex, path, error.ErrorCode, path + ": " + ReadErrorReason(error)});
+      try {
+        c.warnings_.push_back({group.TabIndex, path, error.ErrorCode, path + ": " + ReadErrorReason(error)});
+      } catch (const std::bad_alloc&) {
+        throw OutOfMemory(path);
+      }
     } catch (const std::bad_alloc&) {
-      throw OutOfMemory(path);
+      throw OutOfMemory(path.empty() ? folder : path);
+    } catch (const std::length_error&) {
+      // The text kept has reached the arena's 4 GiB: for the catalogue, memory has run out.
+      throw OutOfMemory(path.empty() ? folder : path);
     }
   }
-  // The indexes number entries in 32 bits.
-  if (c.entries_.size() >= kNone) throw std::length_error("too many entries");
   return c;
 }
 
