@@ -436,7 +436,7 @@ QVariant ListModel::data(const QModelIndex& index, int role) const {
     const auto number = [plain](const tally::Decimal& d) { return plain ? FromUtf8(d.ToString(',')) : Number(d); };
     if (col == NumberColumn) return QString::number(index.row() + 1);
     // The name as written; a line that has none shows what was written.
-    if (col == NameColumn) return FromCp(!item.Name.empty() ? item.Name : tally::TrimBlanks(item.Input));
+    if (col == NameColumn) return FromCp(!item.Name.empty() ? item.Name : rtl::TrimBlanks(item.Input));
     if (col == GroupColumn) {
       if (line.match.entry) return GroupName(line.match.entry->Group);
       if (item.Group) return GroupName(item.Group);

@@ -74,14 +74,14 @@ Catalogue Catalogue::Load(const std::string& folder) {
         if (kept.size() <= 0xFFFF) {
           e.Text = kept.data();
           for (std::size_t k = 0; k < 10; ++k) {
-            const std::string_view field = TrimBlanks(fields.Field[k + 1]);
+            const std::string_view field = rtl::TrimBlanks(fields.Field[k + 1]);
             if (field.empty()) continue;
             e.Begin[k] = static_cast<std::uint16_t>(field.data() - kept.data());
             e.Size[k] = static_cast<std::uint16_t>(field.size());
           }
         } else {
           auto& views = *c.longLines_.emplace_back(std::make_unique<std::array<std::string_view, 10>>());
-          for (std::size_t k = 0; k < 10; ++k) views[k] = TrimBlanks(fields.Field[k + 1]);
+          for (std::size_t k = 0; k < 10; ++k) views[k] = rtl::TrimBlanks(fields.Field[k + 1]);
           e.Text = reinterpret_cast<const char*>(&views);
           e.LongLine = true;
         }

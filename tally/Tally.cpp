@@ -12,17 +12,9 @@
 namespace tally {
 namespace {
 
-// Equal as numbers; no figure counts as 0. A bad figure equals only the same text.
 bool SameFigures(const Entry& a, const Entry& b) {
-  for (const Metal m : AllMetals) {
-    const Figure fa = a.FigureOf(m), fb = b.FigureOf(m);
-    if (fa.IsBad() || fb.IsBad()) {
-      if (!(fa.IsBad() && fb.IsBad() && a.FigureText(m) == b.FigureText(m))) return false;
-    } else if (fa.Mg() != fb.Mg()) {
-      return false;
-    }
-  }
-  return true;
+  return std::all_of(AllMetals.begin(), AllMetals.end(),
+                     [&](Metal m) { return SameFigure(a.FigureOf(m), a.FigureText(m), b.FigureOf(m), b.FigureText(m)); });
 }
 
 std::string BadFigureReason(const Entry& e) {
@@ -32,7 +24,7 @@ std::string BadFigureReason(const Entry& e) {
       if (!metals.empty()) metals += ", ";
       metals += std::string(Info(m).Russian) + " «" + rtl::Cp1251ToUtf8(e.FigureText(m)) + "» — " + FigureProblemText(f.problem);
     }
-  return "ошибка в цифрах записи " + SourceOf(e) + ": " + metals;
+  return "цифры записи " + SourceOf(e) + ": " + metals;
 }
 
 }  // namespace
