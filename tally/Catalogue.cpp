@@ -213,6 +213,7 @@ Catalogue::TrigramTables Catalogue::BuildTrigrams(const Entry* entries, std::siz
     for (std::uint32_t i = 0; i < entryCount; ++i) {
       if (stop && (i & 0xFFF) == 0 && stop->load(std::memory_order_relaxed)) return {};
       const std::string_view k = entries[i].Key;
+      if (pass == 0 && (k.size() == 1 || k.size() == 2)) out.ShortKeys.push_back(i);
       for (std::size_t at = 0; at + 3 <= k.size(); ++at) {
         const std::uint32_t t = number(Trigram(k, at));
         if (lastEntry[t] == i) continue;
@@ -244,6 +245,7 @@ void Catalogue::IndexTrigrams() const {
   trigramSlots_ = std::move(t.Slots);
   trigramStart_ = std::move(t.Start);
   trigramEntries_ = std::move(t.Entries);
+  shortKeys_ = std::move(t.ShortKeys);
 }
 
 bool Catalogue::HasTrigrams(bool wait) const {
@@ -278,6 +280,43 @@ std::uint32_t Catalogue::TrigramNumber(std::uint32_t trigram) const {
   return kNone;
 }
 
+template <class Take>
+void Catalogue::ForShortKeyCandidates(std::string_view key, Take&& take) const {
+  // A key of three bytes or more holds one or two bytes in one of its trigrams: "ab" in a trigram
+  // "abx" or, at its end, "xab". The lists of those trigrams and the short keys, merged in catalogue
+  // order: a rare letter costs its few entries, a common one stops at the first that are enough,
+  // where a scan went through every entry.
+  const auto a = static_cast<unsigned char>(key[0]);
+  const auto holds = [&](std::uint32_t trigram) {
+    const unsigned char b0 = trigram >> 16 & 0xFF, b1 = trigram >> 8 & 0xFF, b2 = trigram & 0xFF;
+    if (key.size() == 1) return b0 == a || b1 == a || b2 == a;
+    const auto b = static_cast<unsigned char>(key[1]);
+    return (b0 == a && b1 == b) || (b1 == a && b2 == b);
+  };
+  struct Cursor {
+    const std::uint32_t* at;
+    const std::uint32_t* end;
+  };
+  std::vector<Cursor> lists;
+  if (!shortKeys_.empty()) lists.push_back({shortKeys_.data(), shortKeys_.data() + shortKeys_.size()});
+  for (const auto& [trigram, t] : trigramSlots_)
+    if (t != kNone && holds(trigram))
+      lists.push_back({trigramEntries_.data() + trigramStart_[t], trigramEntries_.data() + trigramStart_[t + 1]});
+  const auto later = [](const Cursor& x, const Cursor& y) { return *x.at > *y.at; };
+  std::make_heap(lists.begin(), lists.end(), later);
+  std::uint32_t last = kNone;
+  while (!lists.empty()) {
+    std::pop_heap(lists.begin(), lists.end(), later);
+    Cursor& c = lists.back();
+    const std::uint32_t i = *c.at++;
+    if (c.at == c.end) lists.pop_back();
+    else std::push_heap(lists.begin(), lists.end(), later);
+    if (i == last) continue;
+    last = i;
+    if (!take(i)) return;
+  }
+}
+
 std::vector<const Entry*> Catalogue::Near(std::string_view key, std::size_t limit) const {
   std::vector<std::size_t> hits;
   if (key.empty() || limit == 0) return {};
@@ -298,7 +337,9 @@ std::vector<const Entry*> Catalogue::Near(std::string_view key, std::size_t limi
     holding.push_back(i);
     return seen.size() < limit;
   };
-  if (key.size() < 3) {
+  if (key.size() < 3 && HasTrigrams(true)) {
+    ForShortKeyCandidates(key, take);
+  } else if (key.size() < 3) {
     for (std::size_t i = 0; i < entries_.size() && take(i); ++i) {}
   } else {
     IndexTrigrams();
@@ -461,6 +502,10 @@ std::string GroupCaption(int group) {
   return g ? rtl::Cp1251ToUtf8(g->Caption) : std::string();
 }
 
+namespace {
+constexpr std::size_t kShortKeyMergeLimit = 1000;
+}  // namespace
+
 std::vector<const Entry*> Catalogue::Containing(std::string_view key, int group, std::size_t limit) const {
   std::vector<const Entry*> out;
   if (key.empty() || limit == 0) return out;
@@ -479,6 +524,12 @@ std::vector<const Entry*> Catalogue::Containing(std::string_view key, int group,
     }
     for (std::uint32_t n = trigramStart_[rarest]; n < trigramStart_[rarest + 1]; ++n)
       if (!take(entries_[trigramEntries_[n]])) break;
+    return out;
+  }
+  // A few suggestions for one or two bytes come quicker from the index; all the entries holding a
+  // common letter, from a scan.
+  if (limit <= kShortKeyMergeLimit && HasTrigrams(true)) {
+    ForShortKeyCandidates(key, [&](std::uint32_t i) { return take(entries_[i]); });
     return out;
   }
   for (const Entry& e : entries_)

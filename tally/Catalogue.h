@@ -117,6 +117,7 @@ class Catalogue {
     std::vector<std::pair<std::uint32_t, std::uint32_t>> Slots;
     std::vector<std::uint32_t> Start;
     std::vector<std::uint32_t, rtl::BigAllocator<std::uint32_t>> Entries;
+    std::vector<std::uint32_t> ShortKeys;  // entries whose key is one or two bytes, in catalogue order
   };
   // Reads only the entries given, so that it can run beside the window; gives up when `stop` is set.
   static TrigramTables BuildTrigrams(const Entry* entries, std::size_t count, const std::atomic<bool>* stop);
@@ -125,6 +126,10 @@ class Catalogue {
   bool HasTrigrams(bool wait) const;
   // The trigram's number in the index, or kNone when no key holds it.
   std::uint32_t TrigramNumber(std::uint32_t trigram) const;
+  // Calls take(entry number) in catalogue order, once each, for every entry whose key may hold the
+  // one or two bytes of `key` (all that do, and others), until it returns false. Needs the index.
+  template <class Take>
+  void ForShortKeyCandidates(std::string_view key, Take&& take) const;
 
   std::string folder_;
   rtl::ByteArena text_;  // the data lines and keys; entries point into it
@@ -140,6 +145,7 @@ class Catalogue {
   mutable std::vector<std::pair<std::uint32_t, std::uint32_t>> trigramSlots_;
   mutable std::vector<std::uint32_t> trigramStart_;
   mutable std::vector<std::uint32_t, rtl::BigAllocator<std::uint32_t>> trigramEntries_;
+  mutable std::vector<std::uint32_t> shortKeys_;
   mutable std::vector<std::uint16_t> firstKeyLength_;  // entry -> its key's length if it is the key's first, else 0
   // The index being built aside. The thread reads the entries' buffer, which a move of the catalogue
   // hands over as it is; the destructor and the move assignment stop it before that buffer goes.
