@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <bit>
-#include <filesystem>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <new>
+#include <stdexcept>
 #include <system_error>
 #include <type_traits>
-#include <stdexcept>
 
 #include "reference/DataFolder.h"
 #include "reference/DataLine.h"
@@ -228,14 +229,16 @@ Catalogue::TrigramTables Catalogue::BuildTrigrams(const Entry* entries, std::siz
 
 void Catalogue::IndexInBackground() {
   if (!trigramStart_.empty() || pendingTrigrams_.valid() || entries_.empty()) return;
-  stopTrigrams_ = std::make_shared<std::atomic<bool>>(false);
   try {
+    stopTrigrams_ = std::make_shared<std::atomic<bool>>(false);
     // The future keeps what the thread throws (memory running out) for the one who waits.
     pendingTrigrams_ = std::async(std::launch::async, [entries = entries_.data(), n = entries_.size(), stop = stopTrigrams_] {
       return BuildTrigrams(entries, n, stop.get());
     });
   } catch (const std::system_error&) {
     // No thread to be had: the index is built where it is first needed, as without one.
+  } catch (const std::bad_alloc&) {
+    // The same.
   }
 }
 

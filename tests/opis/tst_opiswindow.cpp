@@ -497,7 +497,7 @@ void TestOpisWindow::pasteFromASpreadsheet() {
 
 // The program sets its icon from pixels decoded when it was built: they must be the PNGs' own.
 void TestOpisWindow::iconPixelsAreThePngsDecoded() {
-  for (const QString size : {QStringLiteral("64"), QStringLiteral("256")}) {
+  for (const QString& size : {QStringLiteral("64"), QStringLiteral("256")}) {
     const QImage png(QStringLiteral(":/opis/icons/%1.png").arg(size));
     QVERIFY(!png.isNull());
     QImage compiled;
