@@ -9,6 +9,7 @@
 #include <QMap>
 #include <algorithm>
 #include <functional>
+#include <new>
 
 #include "rtl/SysUtils.h"
 
@@ -110,6 +111,7 @@ DataLoad ListModel::LoadData(const QString& chosen, bool fallBack) {
     // built on the second core while the window comes up.
     catalogue_->IndexInBackground();
   } catch (const tally::OutOfMemory& e) {
+    catalogue_.reset();  // memory is short: the old one goes first (the count below is made afresh)
     catalogue_ = std::make_unique<tally::Catalogue>();
     load.problems << QStringLiteral("не хватает памяти, чтобы прочитать файл данных «%1»")
                          .arg(QDir::toNativeSeparators(QFile::decodeName(QByteArray::fromStdString(e.Path()))));
@@ -180,7 +182,14 @@ void ListModel::Recount() {
     if (InTable(lines_[i])) rows_.push_back(i);
   // Rows are numbered as the table shows them, so every export names the row a person sees.
   for (std::size_t r = 0; r < rows_.size(); ++r) lines_[rows_[r]].Line = int(r + 1);
-  result_ = tally::Tally(*catalogue_, lines_);
+  try {
+    result_ = tally::Tally(*catalogue_, lines_);
+  } catch (const std::bad_alloc&) {
+    // The catalogue's indexes or the lines did not fit: every line stays in view, left out and
+    // saying why, and nothing is counted. (No exception may leave the slot that got here.)
+    result_ = {};
+    result_ = tally::Uncounted(lines_, "не хватает памяти, чтобы сопоставить строку со справочником");
+  }
   Revalue();
 }
 

@@ -41,24 +41,27 @@ Catalogue Catalogue::Load(const std::string& folder) {
   // Room for every entry at once: a vector grown step by step copies its entries and faults its
   // pages in again at each step. A data line takes some 70 bytes; a file of shorter lines only
   // costs one more step.
-  std::uintmax_t bytes = 0;
-  for (const reference::ComponentGroup& group : reference::GroupCatalogue) {
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(reference::GroupFilePath(folder, group.TabIndex), error);
-    if (!error) bytes += std::min<std::uintmax_t>(size, GroupFileByteLimit);
-  }
   try {
+    std::uintmax_t bytes = 0;
+    for (const reference::ComponentGroup& group : reference::GroupCatalogue) {
+      std::error_code error;
+      const std::uintmax_t size = std::filesystem::file_size(reference::GroupFilePath(folder, group.TabIndex), error);
+      if (!error) bytes += std::min<std::uintmax_t>(size, GroupFileByteLimit);
+    }
     c.entries_.reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(bytes / 64, std::uintmax_t(1) << 24)));
   } catch (const std::bad_alloc&) {
     // Then the entries grow as they come, and a file that does not fit is named when it fails.
   }
+  // The indexes number entries in 32 bits; the limits keep a catalogue well below.
+  static_assert(reference::GroupCount * GroupFileLineLimit < kNone);
   std::string key;
   for (const reference::ComponentGroup& group : reference::GroupCatalogue) {
-    std::string path = reference::GroupFilePath(folder, group.TabIndex);
+    std::string path;
     const std::size_t firstEntry = c.entries_.size();
     rtl::TextFile file;
     file.Rules = GroupFileRules;
     try {
+      path = reference::GroupFilePath(folder, group.TabIndex);
       rtl::AssignNativeFile(file, path);
       rtl::Reset(file);
       path = file.OpenedPath;
@@ -94,13 +97,18 @@ Catalogue Catalogue::Load(const std::string& folder) {
       // A file that fails half way gives nothing rather than a part.
       c.entries_.resize(firstEntry);
       if (!error.Path.empty()) path = error.Path;
-      c.warnings_.push_back({group.TabIndex, path, error.ErrorCode, path + ": " + ReadErrorReason(error)});
+      try {
+        c.warnings_.push_back({group.TabIndex, path, error.ErrorCode, path + ": " + ReadErrorReason(error)});
+      } catch (const std::bad_alloc&) {
+        throw OutOfMemory(path);
+      }
     } catch (const std::bad_alloc&) {
-      throw OutOfMemory(path);
+      throw OutOfMemory(path.empty() ? folder : path);
+    } catch (const std::length_error&) {
+      // The text kept has reached the arena's 4 GiB: for the catalogue, memory has run out.
+      throw OutOfMemory(path.empty() ? folder : path);
     }
   }
-  // The indexes number entries in 32 bits.
-  if (c.entries_.size() >= kNone) throw std::length_error("too many entries");
   return c;
 }
 
