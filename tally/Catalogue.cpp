@@ -259,9 +259,9 @@ void Catalogue::IndexTrigrams() const {
   shortKeys_ = std::move(t.ShortKeys);
 }
 
-bool Catalogue::HasTrigrams(bool wait) const {
+bool Catalogue::HasTrigrams() const {
   if (trigramStart_.empty() && pendingTrigrams_.valid() &&
-      (wait || pendingTrigrams_.wait_for(std::chrono::seconds(0)) == std::future_status::ready))
+      pendingTrigrams_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
     IndexTrigrams();
   return !trigramStart_.empty();
 }
@@ -348,7 +348,7 @@ std::vector<const Entry*> Catalogue::Near(std::string_view key, std::size_t limi
     holding.push_back(i);
     return seen.size() < limit;
   };
-  if (key.size() < 3 && HasTrigrams(true)) {
+  if (key.size() < 3 && HasTrigrams()) {
     ForShortKeyCandidates(key, take);
   } else if (key.size() < 3) {
     for (std::size_t i = 0; i < entries_.size() && take(i); ++i) {}
@@ -524,7 +524,7 @@ std::vector<const Entry*> Catalogue::Containing(std::string_view key, int group,
     if ((group < 1 || e.Group == group) && e.Key.find(key) != std::string_view::npos) out.push_back(&e);
     return out.size() < limit;
   };
-  if (key.size() >= 3 && HasTrigrams(true)) {
+  if (key.size() >= 3 && HasTrigrams()) {
     // Every key holding `key` holds its rarest trigram: that trigram's entries, in catalogue order,
     // are all that need a look.
     std::uint32_t rarest = kNone;
@@ -539,7 +539,7 @@ std::vector<const Entry*> Catalogue::Containing(std::string_view key, int group,
   }
   // A few suggestions for one or two bytes come quicker from the index; all the entries holding a
   // common letter, from a scan.
-  if (limit <= kShortKeyMergeLimit && HasTrigrams(true)) {
+  if (limit <= kShortKeyMergeLimit && HasTrigrams()) {
     ForShortKeyCandidates(key, [&](std::uint32_t i) { return take(entries_[i]); });
     return out;
   }

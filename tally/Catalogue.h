@@ -81,8 +81,9 @@ class Catalogue {
   const std::vector<CatalogueWarning>& Warnings() const { return warnings_; }
 
   // Starts building the trigram index of Near, Nearest and Containing on a thread of its own, for
-  // a program that will ask many of them (the window); the first of them waits for it. Without it,
-  // the first Near or Nearest builds it, and Containing scans.
+  // a program that will ask many of them (the window): the first Near or Nearest waits for it,
+  // Containing scans until it is done. Without it, the first Near or Nearest builds it, and
+  // Containing scans.
   void IndexInBackground();
 
   // Entries whose key contains `key` (keyed already; an empty key finds nothing), in catalogue
@@ -122,8 +123,9 @@ class Catalogue {
   // Reads only the entries given, so that it can run beside the window; gives up when `stop` is set.
   static TrigramTables BuildTrigrams(const Entry* entries, std::size_t count, const std::atomic<bool>* stop);
   void IndexTrigrams() const;
-  // Whether the trigram index is there, taking the one built aside if it is done; waits for it if `wait`.
-  bool HasTrigrams(bool wait) const;
+  // Whether the trigram index is there, taking the one built aside if it is done. Never waits: a
+  // scan finds the same entries, and the first key typed right after the start is not held up.
+  bool HasTrigrams() const;
   // The trigram's number in the index, or kNone when no key holds it.
   std::uint32_t TrigramNumber(std::uint32_t trigram) const;
   // Calls take(entry number) in catalogue order, once each, for every entry whose key may hold the

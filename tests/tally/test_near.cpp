@@ -204,6 +204,8 @@ TEST(CatalogueFind, AgreesWithAScanOfEveryEntry) {
   tally::Catalogue indexed = tally::Catalogue::Load("данные");
   indexed.IndexInBackground();
   indexed = std::move(moved);
+  // Find does not wait for the index; Near does, and keeps it.
+  indexed.Near(tally::Key(rtl::Utf8ToCp1251("КТ3")), 1);
 
   struct Case {
     const char* what;
