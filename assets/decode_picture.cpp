@@ -1,23 +1,38 @@
-// Build step: decodes a JPEG with the program's own decoder (TJPEGImage::LoadFromMemory, libjpeg)
-// and writes its pixels in the form TJPEGImage finds beside a picture compiled into the program:
+// Build step: decodes a picture and writes its pixels in the form a program finds beside a picture
+// compiled into it (assets/Pixels.h):
 //
-//   decode_picture IN.jpg OUT.pixels
+//   decode_picture IN.jpg|IN.png OUT.pixels
 //
-// OUT holds the width and the height as 32-bit little-endian words, then the rows top down, each
-// pixel a 32-bit 0xffRRGGBB word in the machine's order (QImage::Format_RGB32).
+// A JPEG with the program's own decoder (TJPEGImage::LoadFromMemory, libjpeg), in 0xffRRGGBB words
+// (QImage::Format_RGB32); a PNG with Qt's reader, in QImage::Format_ARGB32.
 #include <QImage>
-#include <cstdint>
+#include <QImageReader>
+#include <QString>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
 
+#include "assets/Pixels.h"
 #include "vcl/Jpeg.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: %s IN.jpg OUT.pixels\n", argv[0]);
+    std::fprintf(stderr, "usage: %s IN.jpg|IN.png OUT.pixels\n", argv[0]);
     return 2;
+  }
+  // A PNG as Qt's own reader gives it (rows of Format_ARGB32 for the icons' RGBA).
+  if (std::string(argv[1]).ends_with(".png")) {
+    const QImage image = QImageReader(QString::fromLocal8Bit(argv[1]), "png").read();
+    if (image.isNull() || image.format() != QImage::Format_ARGB32) {
+      std::fprintf(stderr, "%s: not an RGBA PNG\n", argv[1]);
+      return 1;
+    }
+    if (!assets::WritePixels(image, argv[2])) {
+      std::perror(argv[2]);
+      return 1;
+    }
+    return 0;
   }
   std::ifstream in(argv[1], std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -32,23 +47,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: %s\n", argv[1], e.Message.c_str());
     return 1;
   }
-  const QImage& image = picture.Image();
-  std::FILE* out = std::fopen(argv[2], "wb");
-  if (!out) {
+  if (!assets::WritePixels(picture.Image(), argv[2])) {
     std::perror(argv[2]);
-    return 1;
-  }
-  bool ok = true;
-  for (const std::uint32_t v : {std::uint32_t(image.width()), std::uint32_t(image.height())}) {
-    const unsigned char le[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
-                                 static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
-    ok &= std::fwrite(le, 1, 4, out) == 4;
-  }
-  const auto rowBytes = static_cast<std::size_t>(image.width()) * 4;
-  for (int y = 0; y < image.height(); ++y) ok &= std::fwrite(image.constScanLine(y), 1, rowBytes, out) == rowBytes;
-  if (std::fclose(out) != 0 || !ok) {
-    std::perror(argv[2]);
-    std::remove(argv[2]);
     return 1;
   }
   return 0;

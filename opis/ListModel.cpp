@@ -107,6 +107,9 @@ DataLoad ListModel::LoadData(const QString& chosen, bool fallBack) {
   beginResetModel();
   try {
     catalogue_ = std::make_unique<tally::Catalogue>(readable ? tally::Catalogue::Load(found.Path) : tally::Catalogue());
+    // Suggestions on every key press and the unknown names of a list both want the trigram index:
+    // built on the second core while the window comes up.
+    catalogue_->IndexInBackground();
   } catch (const tally::OutOfMemory& e) {
     catalogue_.reset();  // memory is short: the old one goes first (the count below is made afresh)
     catalogue_ = std::make_unique<tally::Catalogue>();

@@ -7,6 +7,7 @@
 #include <QCompleter>
 #include <QGridLayout>
 #include <QKeyEvent>
+#include <QListView>
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
@@ -35,6 +36,9 @@ NameField::NameField(const ListModel* model, QWidget* parent)
   completer_->setCompletionRole(kNameRole);
   completer_->setMaxVisibleItems(12);
   completer_->popup()->setAccessibleName(QStringLiteral("Подсказки наименований"));
+  // Every suggestion is one line of one font: the rows are measured once, not each of them on
+  // every key press (half the time of a key press went to laying out all sixty texts).
+  if (auto* list = qobject_cast<QListView*>(completer_->popup())) list->setUniformItemSizes(true);
   setCompleter(completer_);
   connect(this, &QLineEdit::textEdited, this, &NameField::RefreshSuggestions);
 }
@@ -46,21 +50,23 @@ void NameField::RefreshSuggestions() {
     completer_->popup()->hide();
     return;
   }
-  std::vector<const tally::Entry*> found = tally::Find(model_->Catalogue(), ToCp(typed));
+  std::vector<const tally::Entry*> found = tally::Find(model_->Catalogue(), ToCp(typed), 0, kSuggestionsMax);
   // Nothing holds what was typed: the names a typo or two away, nearest first.
   const bool near = found.empty();
   if (near) found = tally::MatchName(model_->Catalogue(), ToCp(typed)).suggestions;
-  int n = 0;
+  QList<QStandardItem*> items;
   for (const tally::Entry* e : found) {
-    if (++n > kSuggestionsMax) break;
+    if (items.size() == kSuggestionsMax) break;
     const QString name = FromCp(e->Name()).trimmed();
     auto* item = new QStandardItem(QStringLiteral("%1 — %2%3").arg(name, ListModel::GroupName(e->Group),
                                                                   near ? QStringLiteral(" (похожее)") : QString()));
     // Taken into the field in the alphabet typed: the list keeps the name as the user writes it.
     item->setData(InAlphabetOf(name, typed), kNameRole);
     item->setToolTip(FromUtf8(tally::SourceOf(*e)));
-    suggestions_->appendRow(item);
+    items.append(item);
   }
+  // In one go: the shown popup resizes itself after each insertion.
+  suggestions_->invisibleRootItem()->appendRows(items);
   if (suggestions_->rowCount() == 0) {
     completer_->popup()->hide();
     return;

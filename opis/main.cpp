@@ -4,11 +4,13 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPixmap>
 #include <QTranslator>
 
 #include <string>
 
 #include "OpisWindow.h"
+#include "assets/Pixels.h"
 #include "cli/Options.h"
 #include "tally/Terminal.h"
 
@@ -39,9 +41,13 @@ int main(int argc, char** argv) {
                    QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     QApplication::installTranslator(&qtTexts);
   QApplication::setDesktopFileName(QStringLiteral("io.github.dragmet.opis"));
+  // The icon's pixels were decoded when the program was built (assets/Pixels.h).
   QIcon icon;
-  icon.addFile(QStringLiteral(":/opis/icons/64.png"));
-  icon.addFile(QStringLiteral(":/opis/icons/256.png"));
+  for (const QString& size : {QStringLiteral("64"), QStringLiteral("256")}) {
+    QImage pixels;
+    if (assets::LoadPixels(QStringLiteral(":/opis/icons/%1.png.pixels").arg(size), QImage::Format_ARGB32, pixels))
+      icon.addPixmap(QPixmap::fromImage(pixels));
+  }
   QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("io.github.dragmet.opis"), icon));
 
   opis::OpisWindow window(data.empty() ? QString() : QFile::decodeName(data.c_str()));

@@ -2,9 +2,14 @@
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <new>
 #include <stdexcept>
+#include <system_error>
+#include <type_traits>
 
 #include "reference/DataFolder.h"
 #include "reference/DataLine.h"
@@ -174,32 +179,33 @@ std::size_t TrigramSlot(std::uint32_t trigram, unsigned bits) {
 
 }  // namespace
 
-void Catalogue::IndexTrigrams() const {
-  if (!trigramStart_.empty() || entries_.empty()) return;
+Catalogue::TrigramTables Catalogue::BuildTrigrams(const Entry* entries, std::size_t entryCount, const std::atomic<bool>* stop) {
+  TrigramTables out;
+  auto& slots = out.Slots;
   // Trigrams are numbered as met; a small table (some tens of thousands in real names) that stays
   // in the cache, where a map of vectors would allocate for each.
   unsigned bits = 12;
-  trigramSlots_.assign(std::size_t(1) << bits, {0, kNone});
+  slots.assign(std::size_t(1) << bits, {0, kNone});
   std::vector<std::uint32_t> count, lastEntry;
   const auto number = [&](std::uint32_t trigram) {
-    for (std::size_t at = TrigramSlot(trigram, bits);; at = (at + 1) & (trigramSlots_.size() - 1)) {
-      auto& slot = trigramSlots_[at];
+    for (std::size_t at = TrigramSlot(trigram, bits);; at = (at + 1) & (slots.size() - 1)) {
+      auto& slot = slots[at];
       if (slot.second != kNone && slot.first == trigram) return slot.second;
       if (slot.second != kNone) continue;
       const auto n = static_cast<std::uint32_t>(count.size());
       slot = {trigram, n};
       count.push_back(0);
       lastEntry.push_back(kNone);
-      if (count.size() * 2 > trigramSlots_.size()) {
+      if (count.size() * 2 > slots.size()) {
         ++bits;
         std::vector<std::pair<std::uint32_t, std::uint32_t>> grown(std::size_t(1) << bits, {0, kNone});
-        for (const auto& old : trigramSlots_) {
+        for (const auto& old : slots) {
           if (old.second == kNone) continue;
           std::size_t to = TrigramSlot(old.first, bits);
           while (grown[to].second != kNone) to = (to + 1) & (grown.size() - 1);
           grown[to] = old;
         }
-        trigramSlots_ = std::move(grown);
+        slots = std::move(grown);
       }
       return n;
     }
@@ -207,24 +213,75 @@ void Catalogue::IndexTrigrams() const {
   // Two passes: how many entries hold each trigram, then the entries in catalogue order, each once.
   for (int pass = 0; pass < 2; ++pass) {
     if (pass == 1) {
-      trigramStart_.assign(count.size() + 1, 0);
-      for (std::size_t t = 0; t < count.size(); ++t) trigramStart_[t + 1] = trigramStart_[t] + count[t];
-      trigramEntries_.assign(trigramStart_.back(), 0);
-      std::copy(trigramStart_.begin(), trigramStart_.end() - 1, count.begin());  // now where each goes next
+      out.Start.assign(count.size() + 1, 0);
+      for (std::size_t t = 0; t < count.size(); ++t) out.Start[t + 1] = out.Start[t] + count[t];
+      out.Entries.assign(out.Start.back(), 0);
+      std::copy(out.Start.begin(), out.Start.end() - 1, count.begin());  // now where each goes next
       std::fill(lastEntry.begin(), lastEntry.end(), kNone);
     }
-    for (std::uint32_t i = 0; i < entries_.size(); ++i) {
-      const std::string_view k = entries_[i].Key;
+    for (std::uint32_t i = 0; i < entryCount; ++i) {
+      if (stop && (i & 0xFFF) == 0 && stop->load(std::memory_order_relaxed)) return {};
+      const std::string_view k = entries[i].Key;
+      if (pass == 0 && (k.size() == 1 || k.size() == 2)) out.ShortKeys.push_back(i);
       for (std::size_t at = 0; at + 3 <= k.size(); ++at) {
         const std::uint32_t t = number(Trigram(k, at));
         if (lastEntry[t] == i) continue;
         lastEntry[t] = i;
         if (pass == 0) ++count[t];
-        else trigramEntries_[count[t]++] = i;
+        else out.Entries[count[t]++] = i;
       }
     }
   }
+  return out;
 }
+
+void Catalogue::IndexInBackground() {
+  if (!trigramStart_.empty() || pendingTrigrams_.valid() || entries_.empty()) return;
+  try {
+    stopTrigrams_ = std::make_shared<std::atomic<bool>>(false);
+    // The future keeps what the thread throws (memory running out) for the one who waits.
+    pendingTrigrams_ = std::async(std::launch::async, [entries = entries_.data(), n = entries_.size(), stop = stopTrigrams_] {
+      return BuildTrigrams(entries, n, stop.get());
+    });
+  } catch (const std::system_error&) {
+    // No thread to be had: the index is built where it is first needed, as without one.
+  } catch (const std::bad_alloc&) {
+    // The same.
+  }
+}
+
+void Catalogue::IndexTrigrams() const {
+  if (!trigramStart_.empty() || entries_.empty()) return;
+  TrigramTables t = pendingTrigrams_.valid() ? pendingTrigrams_.get() : BuildTrigrams(entries_.data(), entries_.size(), nullptr);
+  trigramSlots_ = std::move(t.Slots);
+  trigramStart_ = std::move(t.Start);
+  trigramEntries_ = std::move(t.Entries);
+  shortKeys_ = std::move(t.ShortKeys);
+}
+
+bool Catalogue::HasTrigrams() const {
+  if (trigramStart_.empty() && pendingTrigrams_.valid() &&
+      pendingTrigrams_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+    IndexTrigrams();
+  return !trigramStart_.empty();
+}
+
+Catalogue::~Catalogue() {
+  if (!pendingTrigrams_.valid()) return;
+  stopTrigrams_->store(true, std::memory_order_relaxed);
+  pendingTrigrams_.wait();
+}
+
+Catalogue& Catalogue::operator=(Catalogue&& other) noexcept {
+  // Member by member, the old entries would go while the old index may still be read from them.
+  if (this != &other) {
+    std::destroy_at(this);
+    std::construct_at(this, std::move(other));
+  }
+  return *this;
+}
+
+static_assert(std::is_nothrow_move_constructible_v<Catalogue>);
 
 std::uint32_t Catalogue::TrigramNumber(std::uint32_t trigram) const {
   if (trigramSlots_.empty()) return kNone;
@@ -232,6 +289,43 @@ std::uint32_t Catalogue::TrigramNumber(std::uint32_t trigram) const {
   for (std::size_t s = TrigramSlot(trigram, bits); trigramSlots_[s].second != kNone; s = (s + 1) & (trigramSlots_.size() - 1))
     if (trigramSlots_[s].first == trigram) return trigramSlots_[s].second;
   return kNone;
+}
+
+template <class Take>
+void Catalogue::ForShortKeyCandidates(std::string_view key, Take&& take) const {
+  // A key of three bytes or more holds one or two bytes in one of its trigrams: "ab" in a trigram
+  // "abx" or, at its end, "xab". The lists of those trigrams and the short keys, merged in catalogue
+  // order: a rare letter costs its few entries, a common one stops at the first that are enough,
+  // where a scan went through every entry.
+  const auto a = static_cast<unsigned char>(key[0]);
+  const auto holds = [&](std::uint32_t trigram) {
+    const unsigned char b0 = trigram >> 16 & 0xFF, b1 = trigram >> 8 & 0xFF, b2 = trigram & 0xFF;
+    if (key.size() == 1) return b0 == a || b1 == a || b2 == a;
+    const auto b = static_cast<unsigned char>(key[1]);
+    return (b0 == a && b1 == b) || (b1 == a && b2 == b);
+  };
+  struct Cursor {
+    const std::uint32_t* at;
+    const std::uint32_t* end;
+  };
+  std::vector<Cursor> lists;
+  if (!shortKeys_.empty()) lists.push_back({shortKeys_.data(), shortKeys_.data() + shortKeys_.size()});
+  for (const auto& [trigram, t] : trigramSlots_)
+    if (t != kNone && holds(trigram))
+      lists.push_back({trigramEntries_.data() + trigramStart_[t], trigramEntries_.data() + trigramStart_[t + 1]});
+  const auto later = [](const Cursor& x, const Cursor& y) { return *x.at > *y.at; };
+  std::make_heap(lists.begin(), lists.end(), later);
+  std::uint32_t last = kNone;
+  while (!lists.empty()) {
+    std::pop_heap(lists.begin(), lists.end(), later);
+    Cursor& c = lists.back();
+    const std::uint32_t i = *c.at++;
+    if (c.at == c.end) lists.pop_back();
+    else std::push_heap(lists.begin(), lists.end(), later);
+    if (i == last) continue;
+    last = i;
+    if (!take(i)) return;
+  }
 }
 
 std::vector<const Entry*> Catalogue::Near(std::string_view key, std::size_t limit) const {
@@ -254,7 +348,9 @@ std::vector<const Entry*> Catalogue::Near(std::string_view key, std::size_t limi
     holding.push_back(i);
     return seen.size() < limit;
   };
-  if (key.size() < 3) {
+  if (key.size() < 3 && HasTrigrams()) {
+    ForShortKeyCandidates(key, take);
+  } else if (key.size() < 3) {
     for (std::size_t i = 0; i < entries_.size() && take(i); ++i) {}
   } else {
     IndexTrigrams();
@@ -417,13 +513,43 @@ std::string GroupCaption(int group) {
   return g ? rtl::Cp1251ToUtf8(g->Caption) : std::string();
 }
 
-std::vector<const Entry*> Find(const Catalogue& catalogue, std::string_view cp1251Text, int group) {
+namespace {
+constexpr std::size_t kShortKeyMergeLimit = 1000;
+}  // namespace
+
+std::vector<const Entry*> Catalogue::Containing(std::string_view key, int group, std::size_t limit) const {
   std::vector<const Entry*> out;
-  const std::string key = Key(cp1251Text);
-  if (key.empty()) return out;
-  for (const Entry& e : catalogue.Entries())
+  if (key.empty() || limit == 0) return out;
+  const auto take = [&](const Entry& e) {
     if ((group < 1 || e.Group == group) && e.Key.find(key) != std::string_view::npos) out.push_back(&e);
+    return out.size() < limit;
+  };
+  if (key.size() >= 3 && HasTrigrams()) {
+    // Every key holding `key` holds its rarest trigram: that trigram's entries, in catalogue order,
+    // are all that need a look.
+    std::uint32_t rarest = kNone;
+    for (std::size_t at = 0; at + 3 <= key.size(); ++at) {
+      const std::uint32_t t = TrigramNumber(Trigram(key, at));
+      if (t == kNone) return out;
+      if (rarest == kNone || trigramStart_[t + 1] - trigramStart_[t] < trigramStart_[rarest + 1] - trigramStart_[rarest]) rarest = t;
+    }
+    for (std::uint32_t n = trigramStart_[rarest]; n < trigramStart_[rarest + 1]; ++n)
+      if (!take(entries_[trigramEntries_[n]])) break;
+    return out;
+  }
+  // A few suggestions for one or two bytes come quicker from the index; all the entries holding a
+  // common letter, from a scan.
+  if (limit <= kShortKeyMergeLimit && HasTrigrams()) {
+    ForShortKeyCandidates(key, [&](std::uint32_t i) { return take(entries_[i]); });
+    return out;
+  }
+  for (const Entry& e : entries_)
+    if (!take(e)) break;
   return out;
+}
+
+std::vector<const Entry*> Find(const Catalogue& catalogue, std::string_view cp1251Text, int group, std::size_t limit) {
+  return catalogue.Containing(Key(cp1251Text), group, limit);
 }
 
 }  // namespace tally

@@ -2,7 +2,9 @@
 // Every group file of a data folder read into memory, with exactly the window's reader and line and
 // field rules (rtl::TextFile, IsDataLine, RecordFields). Texts are CP1251 as in the files.
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -69,13 +71,24 @@ class Catalogue {
 
   Catalogue() = default;
   Catalogue(Catalogue&&) = default;
-  Catalogue& operator=(Catalogue&&) = default;
+  Catalogue& operator=(Catalogue&& other) noexcept;
+  ~Catalogue();
   Catalogue(const Catalogue&) = delete;
   Catalogue& operator=(const Catalogue&) = delete;
 
   const std::string& Folder() const { return folder_; }
   const EntryList& Entries() const { return entries_; }  // groups in tab order, file order
   const std::vector<CatalogueWarning>& Warnings() const { return warnings_; }
+
+  // Starts building the trigram index of Near, Nearest and Containing on a thread of its own, for
+  // a program that will ask many of them (the window): the first Near or Nearest waits for it,
+  // Containing scans until it is done. Without it, the first Near or Nearest builds it, and
+  // Containing scans.
+  void IndexInBackground();
+
+  // Entries whose key contains `key` (keyed already; an empty key finds nothing), in catalogue
+  // order, at most `limit`; only group `group` when it is 1..8.
+  std::vector<const Entry*> Containing(std::string_view key, int group, std::size_t limit) const;
 
   // Entries whose key is exactly `key`, in catalogue order. The first call builds an index (not
   // safe to call from two threads at once).
@@ -101,9 +114,24 @@ class Catalogue {
   };
   void IndexKeys() const;
   const KeySlot* FindKey(std::string_view key) const;
+  struct TrigramTables {
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> Slots;
+    std::vector<std::uint32_t> Start;
+    std::vector<std::uint32_t, rtl::BigAllocator<std::uint32_t>> Entries;
+    std::vector<std::uint32_t> ShortKeys;  // entries whose key is one or two bytes, in catalogue order
+  };
+  // Reads only the entries given, so that it can run beside the window; gives up when `stop` is set.
+  static TrigramTables BuildTrigrams(const Entry* entries, std::size_t count, const std::atomic<bool>* stop);
   void IndexTrigrams() const;
+  // Whether the trigram index is there, taking the one built aside if it is done. Never waits: a
+  // scan finds the same entries, and the first key typed right after the start is not held up.
+  bool HasTrigrams() const;
   // The trigram's number in the index, or kNone when no key holds it.
   std::uint32_t TrigramNumber(std::uint32_t trigram) const;
+  // Calls take(entry number) in catalogue order, once each, for every entry whose key may hold the
+  // one or two bytes of `key` (all that do, and others), until it returns false. Needs the index.
+  template <class Take>
+  void ForShortKeyCandidates(std::string_view key, Take&& take) const;
 
   std::string folder_;
   rtl::ByteArena text_;  // the data lines and keys; entries point into it
@@ -119,7 +147,12 @@ class Catalogue {
   mutable std::vector<std::pair<std::uint32_t, std::uint32_t>> trigramSlots_;
   mutable std::vector<std::uint32_t> trigramStart_;
   mutable std::vector<std::uint32_t, rtl::BigAllocator<std::uint32_t>> trigramEntries_;
+  mutable std::vector<std::uint32_t> shortKeys_;
   mutable std::vector<std::uint16_t> firstKeyLength_;  // entry -> its key's length if it is the key's first, else 0
+  // The index being built aside. The thread reads the entries' buffer, which a move of the catalogue
+  // hands over as it is; the destructor and the move assignment stop it before that buffer goes.
+  mutable std::future<TrigramTables> pendingTrigrams_;
+  std::shared_ptr<std::atomic<bool>> stopTrigrams_;
 };
 
 // "Резисторы.txt:12" (UTF-8): the name of the file read and the line.
@@ -127,8 +160,9 @@ std::string SourceOf(const Entry& e);
 // The group's caption in UTF-8, e.g. "резисторы".
 std::string GroupCaption(int group);
 
-// Entries whose key contains the key of `text` (an empty key finds nothing), in catalogue order;
-// only group `group` when it is 1..8.
-std::vector<const Entry*> Find(const Catalogue& catalogue, std::string_view cp1251Text, int group = 0);
+// Entries whose key contains the key of `text` (an empty key finds nothing), in catalogue order,
+// at most `limit`; only group `group` when it is 1..8.
+std::vector<const Entry*> Find(const Catalogue& catalogue, std::string_view cp1251Text, int group = 0,
+                               std::size_t limit = std::size_t(-1));
 
 }  // namespace tally

@@ -1,7 +1,6 @@
 #include "vcl/Jpeg.h"
 
 #include <QFile>
-#include <QResource>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
@@ -9,6 +8,7 @@
 
 #include <jpeglib.h>
 
+#include "assets/Pixels.h"
 #include "vcl/qt/Text.h"
 
 namespace {
@@ -57,27 +57,6 @@ bool Decode(Decoder& d, const unsigned char* data, unsigned long size, QImage& o
   return true;
 }
 
-// A picture compiled into the program comes with its pixels, decoded by LoadFromMemory when the
-// program was built (assets/decode_picture.cpp): the width and the height as 32-bit little-endian
-// words, then Format_RGB32 rows. They are shown where they lie; a paint only reads them.
-bool LoadDecoded(const QString& resource, QImage& out) {
-  const QResource pixels(resource);
-  if (!pixels.isValid() || pixels.compressionAlgorithm() != QResource::NoCompression || pixels.size() < 8) return false;
-  const auto* data = pixels.data();
-  const auto word = [data](int at) {
-    return std::uint32_t(data[at]) | std::uint32_t(data[at + 1]) << 8 | std::uint32_t(data[at + 2]) << 16 |
-           std::uint32_t(data[at + 3]) << 24;
-  };
-  const std::uint32_t width = word(0), height = word(4);
-  if (width == 0 || height == 0 || width > 0x4000 || height > 0x4000 ||
-      std::uint64_t(pixels.size()) != 8 + std::uint64_t(width) * height * 4)
-    return false;
-  const QImage shown(data + 8, int(width), int(height), int(width * 4), QImage::Format_RGB32);
-  // QImage takes rows of 32-bit words only where they are so aligned; elsewhere a copy of them.
-  out = reinterpret_cast<std::uintptr_t>(data + 8) % alignof(std::uint32_t) == 0 ? shown : shown.copy();
-  return true;
-}
-
 }  // namespace
 
 std::unique_ptr<TGraphic> TJPEGImage::Clone() const {
@@ -88,7 +67,10 @@ std::unique_ptr<TGraphic> TJPEGImage::Clone() const {
 
 void TJPEGImage::LoadFromFile(const AnsiString& fileName) {
   const QString path = vcl::qt::ToQString(fileName);
-  if (path.startsWith(QLatin1Char(':')) && LoadDecoded(path + QLatin1String(".pixels"), image_)) return;
+  // A picture compiled into the program comes with its pixels, decoded by LoadFromMemory when the
+  // program was built (assets/decode_picture.cpp).
+  if (path.startsWith(QLatin1Char(':')) && assets::LoadPixels(path + QLatin1String(".pixels"), QImage::Format_RGB32, image_))
+    return;
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) throw EFOpenError("Cannot open file \"" + fileName + "\"");
   const QByteArray data = file.readAll();

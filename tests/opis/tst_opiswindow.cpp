@@ -23,6 +23,7 @@
 #include <QUndoStack>
 
 #include "Opis.h"
+#include "assets/Pixels.h"
 #include "opis/ListModel.h"
 
 using opis::ListModel;
@@ -68,6 +69,7 @@ class TestOpisWindow : public QObject {
   void suggestionsForATypo();
   void pasteFromASpreadsheet();
   void fitsA1280PixelScreenAtStart();
+  void iconPixelsAreThePngsDecoded();
   void helpAndAbout();
   void saveAsByCtrlShiftS();
   void payableWarningClearsWhenValid();
@@ -491,6 +493,19 @@ void TestOpisWindow::pasteFromASpreadsheet() {
   QFile saved(QStringLiteral("вставка.opis"));
   QVERIFY(saved.open(QIODevice::ReadOnly));
   QCOMPARE(saved.readAll(), QStringLiteral("\uFEFFКТ315Б;1\nК10-17;3\nД9Б\tмного\n").toUtf8());
+}
+
+// The program sets its icon from pixels decoded when it was built: they must be the PNGs' own.
+void TestOpisWindow::iconPixelsAreThePngsDecoded() {
+  for (const QString& size : {QStringLiteral("64"), QStringLiteral("256")}) {
+    const QImage png(QStringLiteral(":/opis/icons/%1.png").arg(size));
+    QVERIFY(!png.isNull());
+    QImage compiled;
+    QVERIFY(assets::LoadPixels(QStringLiteral(":/opis/icons/%1.png.pixels").arg(size), QImage::Format_ARGB32, compiled));
+    QCOMPARE(compiled.format(), png.format());
+    QCOMPARE(compiled.size(), QSize(size.toInt(), size.toInt()));
+    QVERIFY(compiled == png);
+  }
 }
 
 void TestOpisWindow::fitsA1280PixelScreenAtStart() {

@@ -1,7 +1,8 @@
 // Catalogue::Near and Catalogue::Nearest (the suggestions for a name nobody has) against plain
 // models: every entry in catalogue order, the first of each key that contains the name's key or is
 // contained in it; and the first of each key within a few edits, fewest first, by the textbook
-// edit distance over the whole table.
+// edit distance over the whole table. tally::Find (the window's suggestions as a name is typed)
+// against a scan of every entry, with the trigram index built aside and without it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -162,6 +163,95 @@ TEST(CatalogueNear, AgreesWithAScanWhenKeysHoldThousandsOfTrigrams) {
       EXPECT_EQ(catalogue.Near(key, limit), Model(catalogue, key, limit)) << utf8 << " limit " << limit;
       EXPECT_EQ(catalogue.Nearest(key, limit), First(nearest, limit)) << utf8 << " limit " << limit;
     }
+  }
+}
+
+// Every entry of the group (or all) whose key holds the key of `text`, in catalogue order, as
+// Find did before it had an index.
+std::vector<const tally::Entry*> FindModel(const tally::Catalogue& c, std::string_view cp1251Text, int group, std::size_t limit) {
+  std::vector<const tally::Entry*> out;
+  const std::string key = tally::Key(cp1251Text);
+  if (key.empty()) return out;
+  for (const tally::Entry& e : c.Entries())
+    if ((group < 1 || e.Group == group) && e.Key.find(key) != std::string_view::npos && out.size() < limit) out.push_back(&e);
+  return out;
+}
+
+TEST(CatalogueFind, AgreesWithAScanOfEveryEntry) {
+  TempDir dir;
+  // Half the names begin with КТ3 in one alphabet or the other, so that some keys are held by
+  // thousands; the rest from a few letters, spaces and hyphens, so that short keys repeat too.
+  Lcg next{4242};
+  const std::string starts[] = {"КТ3", "KT3", "кт 3", "К", "2Т", "", "Ё", "ПРИБОР "};
+  const std::string letters[] = {"K", "T", "3", "1", "5", "Б", "А", "Д", "-", " ", "е", "ё", "0", ".", ",", "Ж"};
+  std::vector<std::string> names;
+  for (int tab = 1; tab <= 8; ++tab) {
+    std::string text = fixture::kHeading;
+    for (int n = 1; n <= 1000; ++n) {
+      std::string name = starts[next(8)];
+      for (unsigned len = next(8); len > 0; --len) name += letters[next(16)];
+      names.push_back(name);
+      text += fixture::Row(n, "", name, "1");
+    }
+    fixture::WriteGroup(tab, text);
+  }
+  const auto plain = tally::Catalogue::Load("данные");
+  ASSERT_EQ(plain.Entries().size(), 8000u);
+  // Built aside, then the catalogue moved twice while that may still run: the index must follow it.
+  auto loaded = tally::Catalogue::Load("данные");
+  loaded.IndexInBackground();
+  tally::Catalogue moved(std::move(loaded));
+  tally::Catalogue indexed = tally::Catalogue::Load("данные");
+  indexed.IndexInBackground();
+  indexed = std::move(moved);
+  // Find does not wait for the index; Near does, and keeps it.
+  indexed.Near(tally::Key(rtl::Utf8ToCp1251("КТ3")), 1);
+
+  struct Case {
+    const char* what;
+    std::string text;  // UTF-8, as typed
+  };
+  std::vector<Case> cases = {
+      {"empty", ""},
+      {"blank only", " - "},
+      {"one byte", "К"},
+      {"one byte, Latin for the Cyrillic", "K"},
+      {"two bytes", "КТ"},
+      {"two bytes, rare", "ЖЖ"},
+      {"three bytes held by thousands", "кт3"},
+      {"the same in Latin letters", "KT3"},
+      {"mixed alphabets, spaces and hyphens", "К-т 3"},
+      {"Ё as Е, point as comma", "ё0.5"},
+      {"absent letters", "ЦЦЦ"},
+      {"absent trigram of present letters", "5Б5Б5Б"},
+      {"longer than any name", "КТ3КТ3КТ3КТ3КТ3КТ3КТ3КТ3"},
+      {"a whole name", names[17]},
+  };
+  for (int i = 0; i < 200; ++i) {
+    // Pieces of names, long and short, and strings of letters that are mostly found nowhere.
+    const std::string key = tally::Key(rtl::Utf8ToCp1251(names[next(static_cast<unsigned>(names.size()))]));
+    if (!key.empty()) {
+      const std::size_t from = next(static_cast<unsigned>(key.size()));
+      cases.push_back({"a piece of a name", rtl::Cp1251ToUtf8(key.substr(from, 1 + next(static_cast<unsigned>(key.size() - from))))});
+    }
+    std::string k;
+    for (unsigned len = 1 + next(5); len > 0; --len) k += letters[next(16)];
+    cases.push_back({"random letters", k});
+  }
+  ASSERT_GE(FindModel(plain, rtl::Utf8ToCp1251("KT3"), 0, std::size_t(-1)).size(), 2000u);
+
+  for (const Case& c : cases) {
+    const std::string text = rtl::Utf8ToCp1251(c.text);
+    for (const int group : {0, 3})
+      for (const std::size_t limit : {std::size_t{1}, std::size_t{60}, std::size_t(-1)}) {
+        const auto model = FindModel(plain, text, group, limit);
+        EXPECT_EQ(tally::Find(plain, text, group, limit), model) << c.what << ": " << c.text << ", group " << group << ", limit " << limit;
+        // The indexed catalogue is another load of the same files: compare places, not pointers.
+        const auto found = tally::Find(indexed, text, group, limit);
+        ASSERT_EQ(found.size(), model.size()) << c.what << ": " << c.text << ", group " << group << ", limit " << limit;
+        for (std::size_t i = 0; i < found.size(); ++i)
+          EXPECT_EQ(found[i] - indexed.Entries().data(), model[i] - plain.Entries().data()) << c.what << ": " << c.text;
+      }
   }
 }
 

@@ -78,6 +78,7 @@ void TabStrip::setTabText(int index, const QString& text) {
   auto& tab = tabs_[static_cast<std::size_t>(index)];
   if (tab.text == text) return;
   tab.text = text;
+  tab.width = -1;
   relayout();
   emit tabTextChanged(index);
 }
@@ -131,8 +132,11 @@ QRect TabStrip::pageRect() const {
   return QRect(0, top, width(), std::max(height() - top, 0));
 }
 
+// Kept once measured: the strip lays itself out again for every tab added, every resize and
+// every change of tab, and measuring each caption again each time was most of its start-up.
 int TabStrip::naturalWidth(const Tab& tab) const {
-  return fontMetrics().horizontalAdvance(tab.text) + 2 * TextPad;
+  if (tab.width < 0) tab.width = fontMetrics().horizontalAdvance(tab.text) + 2 * TextPad;
+  return tab.width;
 }
 
 void TabStrip::relayout() {
@@ -280,7 +284,10 @@ void TabStrip::resizeEvent(QResizeEvent* event) {
 }
 
 void TabStrip::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) relayout();
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+    for (const Tab& tab : tabs_) tab.width = -1;
+    relayout();
+  }
   QWidget::changeEvent(event);
 }
 
