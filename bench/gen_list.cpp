@@ -17,6 +17,7 @@
 
 #include "reference/DataFolder.h"
 #include "reference/DataLine.h"
+#include "reference/GroupFile.h"
 #include "Rng.h"
 #include "rtl/Cp1251.h"
 #include "rtl/SysUtils.h"
@@ -56,16 +57,12 @@ int main(int argc, char** argv) {
     rtl::AssignNativeFile(f, reference::GroupFilePath(folder, tab));
     try {
       rtl::Reset(f);
-      AnsiString line;
       reference::RecordFields fields;
-      while (!rtl::Eof(f)) {
-        rtl::ReadLn(f, line);
-        if (!reference::IsDataLine(line)) continue;
+      reference::ForEachDataLine(f, [&](std::string_view line, std::uint64_t) {
         fields.Split(line);
         const auto name = Trim(fields.Field[reference::NameField]);
         if (!name.empty()) names.push_back(rtl::Cp1251ToUtf8(name));
-      }
-      rtl::CloseFile(f);
+      });
     } catch (const rtl::Exception& e) {
       std::fprintf(stderr, "%s: %s\n", reference::GroupFilePath(folder, tab).c_str(), e.Message.c_str());
       return 1;

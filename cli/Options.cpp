@@ -5,25 +5,19 @@
 #include <functional>
 #include <string_view>
 
+#include "tally/Formats.h"
 #include "tally/Terminal.h"
 
 namespace cli {
 
 namespace {
 
-// Columns a UTF-8 text takes on a terminal: one a character, so that Cyrillic lines up too.
-std::size_t Columns(std::string_view utf8) {
-  std::size_t n = 0;
-  for (const char c : utf8) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  return n;
-}
-
 // One row of a help page: the name, then the description from column `width` on, its further lines
 // under its first. CLI11 pads by bytes, which puts a Cyrillic name's description out of line.
 std::string HelpRow(const std::string& name, const std::string& description, std::size_t width) {
   std::string row = "  " + name;
   if (!description.empty()) {
-    const std::size_t used = Columns(row);
+    const std::size_t used = tally::DisplayWidth(row);
     row += used >= width ? "\n" + std::string(width, ' ') : std::string(width - used, ' ');
     for (const char c : description) {
       row += c;

@@ -318,7 +318,7 @@ QString ListModel::Money(const tally::Decimal& d) { return FromUtf8(d.ToGroupedS
 
 QString ListModel::TotalsText() const {
   QStringList lines;
-  for (int m = 0; m < 6; ++m) lines << TotalLine(m);
+  for (int m = 0; m < int(tally::MetalCount); ++m) lines << TotalLine(m);
   lines << ValueLine();
   return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
@@ -378,11 +378,13 @@ bool ListModel::Less(int a, int b, int column) const {
   return order != 0 ? order < 0 : a < b;
 }
 
-QString ListModel::GroupName(int group) { return group >= 1 && group <= 8 ? FromUtf8(tally::GroupCaption(group)) : QString(); }
+QString ListModel::GroupName(int group) {
+  return group >= 1 && group <= reference::GroupCount ? FromUtf8(tally::GroupCaption(group)) : QString();
+}
 
 QString ListModel::EntryText(const tally::Entry& e) {
   QStringList figures;
-  for (int m = 0; m < 6; ++m) {
+  for (int m = 0; m < int(tally::MetalCount); ++m) {
     const tally::Figure f = e.FigureOf(tally::AllMetals[std::size_t(m)]);
     if (f.kind == tally::Figure::Number && !f.value.IsZero()) figures << MetalHeading(m) + QLatin1Char(' ') + Number(f.value);
   }
@@ -546,7 +548,7 @@ bool ListModel::setData(const QModelIndex& index, const QVariant& value, int rol
     }
     case GroupColumn: {
       const int g = value.toInt();
-      if (g < 1 || g > 8 || g == item.Group) return false;
+      if (g < 1 || g > reference::GroupCount || g == item.Group) return false;
       emit EditRequested(index.row(), lineOf(name, quantity, GroupName(g)), QStringLiteral("выбор группы"));
       return true;
     }

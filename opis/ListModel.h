@@ -12,6 +12,7 @@
 #include "tally/Act.h"
 #include "tally/Catalogue.h"
 #include "tally/ListParse.h"
+#include "tally/Metal.h"
 #include "tally/Prices.h"
 #include "tally/Tally.h"
 
@@ -32,8 +33,8 @@ class ListModel : public QAbstractTableModel {
     GroupColumn,
     QuantityColumn,
     FirstPerPieceColumn,
-    FirstLineColumn = FirstPerPieceColumn + 6,
-    DataNameColumn = FirstLineColumn + 6,  // the data file's spelling
+    FirstLineColumn = FirstPerPieceColumn + int(tally::MetalCount),
+    DataNameColumn = FirstLineColumn + int(tally::MetalCount),  // the data file's spelling
     SourceColumn,
     StatusColumn,
     ColumnCount

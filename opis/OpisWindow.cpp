@@ -47,8 +47,10 @@
 #include "Text.h"
 #include "Widgets.h"
 #include "a11y/Accessibility.h"
+#include "reference/GroupCatalogue.h"
 #include "tally/ActXlsx.h"
 #include "tally/AtomicWrite.h"
+#include "tally/Metal.h"
 
 namespace opis {
 
@@ -313,12 +315,12 @@ void OpisWindow::FitColumns() {
   };
   const auto fit = [&](int column, const QString& sample) { table_->setColumnWidth(column, std::max(fm.horizontalAdvance(sample) + pad, header(column))); };
   int group = 0;
-  for (int g = 1; g <= 8; ++g) group = std::max(group, fm.horizontalAdvance(ListModel::GroupName(g)));
+  for (int g = 1; g <= reference::GroupCount; ++g) group = std::max(group, fm.horizontalAdvance(ListModel::GroupName(g)));
   fit(ListModel::NumberColumn, QStringLiteral("999"));
   fit(ListModel::NameColumn, QStringLiteral("КТ3102АМ-1"));
   table_->setColumnWidth(ListModel::GroupColumn, group + pad);
   fit(ListModel::QuantityColumn, QStringLiteral("1\u202F000\u202F000\u202F000"));  // the largest quantity
-  for (int m = 0; m < 6; ++m) {
+  for (int m = 0; m < int(tally::MetalCount); ++m) {
     fit(ListModel::FirstPerPieceColumn + m, QStringLiteral("0,0125"));
     fit(ListModel::FirstLineColumn + m, QStringLiteral("1\u202F000,000"));
   }
@@ -337,7 +339,7 @@ void OpisWindow::GrowFigureColumns() {
 }
 
 void OpisWindow::ShowPerPiece(bool shown) {
-  for (int m = 0; m < 6; ++m) table_->setColumnHidden(ListModel::FirstPerPieceColumn + m, !shown);
+  for (int m = 0; m < int(tally::MetalCount); ++m) table_->setColumnHidden(ListModel::FirstPerPieceColumn + m, !shown);
   QSettings().setValue(QStringLiteral("view/perPiece"), shown);
   if (shown) GrowFigureColumns();
 }

@@ -17,6 +17,7 @@
 #include "ListModel.h"
 #include "Text.h"
 #include "tally/Catalogue.h"
+#include "tally/Metal.h"
 #include "tally/Tally.h"
 
 namespace opis {
@@ -86,7 +87,7 @@ TotalsBox::TotalsBox(QWidget* parent) : QGroupBox(QStringLiteral("Итого"), 
   setAccessibleName(QStringLiteral("Итого"));
   setFocusPolicy(Qt::StrongFocus);
   auto* grid = new QGridLayout(this);
-  for (int m = 0; m < 6; ++m) {
+  for (int m = 0; m < int(tally::MetalCount); ++m) {
     auto* label = new QLabel(this);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     metals_.push_back(label);
@@ -103,12 +104,12 @@ TotalsBox::TotalsBox(QWidget* parent) : QGroupBox(QStringLiteral("Итого"), 
 void TotalsBox::Show(const ListModel& model) {
   const tally::TallyResult& r = model.Result();
   QStringList spoken;
-  for (int m = 0; m < 6; ++m)
+  for (int m = 0; m < int(tally::MetalCount); ++m)
     if (!r.TotalMg[std::size_t(m)].IsZero())
       spoken << QStringLiteral("%1 %2 мг").arg(ListModel::MetalName(m), ListModel::Number(r.TotalMg[std::size_t(m)]));
   spoken_ = QStringLiteral("Итого: %1.").arg(spoken.isEmpty() ? QStringLiteral("0 мг") : spoken.join(QStringLiteral(", ")));
   if (r.LeftOut) spoken_ += QStringLiteral(" Не учтено строк: %1.").arg(r.LeftOut);
-  for (int m = 0; m < 6; ++m) metals_[std::size_t(m)]->setText(model.TotalLine(m));
+  for (int m = 0; m < int(tally::MetalCount); ++m) metals_[std::size_t(m)]->setText(model.TotalLine(m));
   value_->setText(model.ValueLine());
   QStringList notes;
   if (r.LeftOut) notes << QStringLiteral("не учтено строк: %1 (отмечены в таблице)").arg(r.LeftOut);

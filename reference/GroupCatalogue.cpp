@@ -26,7 +26,7 @@ constexpr auto kCaption8 = "кварцевые резонаторы и филь�
 constexpr auto kPath8 = "данные\\Кварцевые резонаторы и фильтры.txt"_cp;
 }  // namespace
 
-const std::array<ComponentGroup, 8> GroupCatalogue = {{
+const std::array<ComponentGroup, GroupCount> GroupCatalogue = {{
     {1, kCaption1, kPath1},
     {2, kCaption2, kPath2},
     {3, kCaption3, kPath3},
@@ -38,14 +38,14 @@ const std::array<ComponentGroup, 8> GroupCatalogue = {{
 }};
 
 const ComponentGroup* GroupOfTab(int tabIndex) {
-  if (tabIndex < 1 || tabIndex > static_cast<int>(GroupCatalogue.size())) return nullptr;
+  if (tabIndex < 1 || tabIndex > GroupCount) return nullptr;
   return &GroupCatalogue[static_cast<std::size_t>(tabIndex - 1)];
 }
 
 int GroupFromText(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  if (text.size() == 1 && text[0] >= '1' && text[0] <= '8') return text[0] - '0';
+  if (text.size() == 1 && text[0] >= '1' && text[0] - '0' <= GroupCount) return text[0] - '0';
   const std::string upper = rtl::UpperCp1251(text);
   for (const ComponentGroup& g : GroupCatalogue)
     if (rtl::UpperCp1251(g.Caption) == upper) return g.TabIndex;

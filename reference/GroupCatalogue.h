@@ -12,9 +12,10 @@ struct ComponentGroup {
   std::string_view Path;
 };
 
-extern const std::array<ComponentGroup, 8> GroupCatalogue;
+inline constexpr int GroupCount = 8;
+extern const std::array<ComponentGroup, GroupCount> GroupCatalogue;
 
-// The group on tab 1..8, or nullptr for any other index.
+// The group on tab 1..GroupCount, or nullptr for any other index.
 const ComponentGroup* GroupOfTab(int tabIndex);
 
 // The group a text names: its tab index "1".."8", or its caption in any case, spaces and tabs

@@ -2,12 +2,13 @@
 
 #include "reference/DataLine.h"
 #include "reference/FoldSearchKey.h"
+#include "reference/GroupFile.h"
 
 namespace reference {
 
 namespace {
 
-// Closes the data file on every way out, errors included.
+// Closes the data file on every way out, errors included: it is the window's, and outlives the load.
 struct CloseOnExit {
   rtl::TextFile& file;
   ~CloseOnExit() { rtl::CloseFile(file); }
@@ -51,18 +52,15 @@ void LoadGroupTable(rtl::TextFile& dataFile, const AnsiString& dataFileName, boo
   // The name is compared in the folded form of the key, so a name the user wrote in Cyrillic is
   // found too.
   const FoldedSearch key(searchKey);
-  AnsiString line;
   RecordFields fields;
   DecimalCount count;
-  do {
-    rtl::ReadLn(dataFile, line);
-    if (!IsDataLine(line)) continue;
+  ForEachDataLine(dataFile, [&](std::string_view line, std::uint64_t) {
     // The name is part of the line: a line without the key anywhere needs no splitting. (An empty
     // key matches nothing.)
     bool shown = showAll;
     if (!showAll && !key.Empty() && key.FoundIn(line)) {
       fields.Split(line);
-      shown = key.FoundIn(fields.Field[3]);
+      shown = key.FoundIn(fields.Field[NameField]);
     }
     if (shown) {
       ++n;
@@ -71,7 +69,7 @@ void LoadGroupTable(rtl::TextFile& dataFile, const AnsiString& dataFileName, boo
       table.SetRecord(n - 1, line);
     }
     table.SetCountText(count.Text());
-  } while (!rtl::Eof(dataFile));
+  });
 }
 
 }  // namespace reference

@@ -8,40 +8,6 @@ std::string UpperCp1251(std::string_view text) {
   return out;
 }
 
-int Utf8Sequence(const char* p, const char* end, char32_t* cp) {
-  const auto* u = reinterpret_cast<const unsigned char*>(p);
-  const auto left = end - p;
-  if (left <= 0) return 0;
-  const unsigned char b = u[0];
-  if (b < 0x80) {
-    *cp = b;
-    return 1;
-  }
-  int extra;
-  unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
-  if (b >= 0xC2 && b <= 0xDF) {
-    extra = 1;
-  } else if (b >= 0xE0 && b <= 0xEF) {
-    extra = 2;
-    if (b == 0xE0) lo = 0xA0;  // overlong
-    if (b == 0xED) hi = 0x9F;  // surrogates
-  } else if (b >= 0xF0 && b <= 0xF4) {
-    extra = 3;
-    if (b == 0xF0) lo = 0x90;  // overlong
-    if (b == 0xF4) hi = 0x8F;  // above U+10FFFF
-  } else {
-    return 0;
-  }
-  if (left <= extra || u[1] < lo || u[1] > hi) return 0;
-  char32_t c = b & (0x3Fu >> extra);
-  for (int k = 1; k <= extra; ++k) {
-    if (k > 1 && (u[k] & 0xC0) != 0x80) return 0;
-    c = (c << 6) | (u[k] & 0x3Fu);
-  }
-  *cp = c;
-  return extra + 1;
-}
-
 void AppendUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
     out += static_cast<char>(cp);

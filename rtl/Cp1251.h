@@ -73,8 +73,46 @@ std::string UpperCp1251(std::string_view text);
 
 // The one UTF-8 codec of the program. A well-formed sequence at the start of [p, end) (no overlong
 // form, no surrogate, at most U+10FFFF): its length, 1 to 4, and its code point; 0 when there is none.
-int Utf8Sequence(const char* p, const char* end, char32_t* cp);
+constexpr int Utf8Sequence(const char* p, const char* end, char32_t* cp) {
+  const auto left = end - p;
+  if (left <= 0) return 0;
+  const auto byte = [p](int k) { return static_cast<unsigned char>(p[k]); };
+  const unsigned char b = byte(0);
+  if (b < 0x80) {
+    *cp = b;
+    return 1;
+  }
+  int extra;
+  unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
+  if (b >= 0xC2 && b <= 0xDF) {
+    extra = 1;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    extra = 2;
+    if (b == 0xE0) lo = 0xA0;  // overlong
+    if (b == 0xED) hi = 0x9F;  // surrogates
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    extra = 3;
+    if (b == 0xF0) lo = 0x90;  // overlong
+    if (b == 0xF4) hi = 0x8F;  // above U+10FFFF
+  } else {
+    return 0;
+  }
+  if (left <= extra || byte(1) < lo || byte(1) > hi) return 0;
+  char32_t c = b & (0x3Fu >> extra);
+  for (int k = 1; k <= extra; ++k) {
+    if (k > 1 && (byte(k) & 0xC0) != 0x80) return 0;
+    c = (c << 6) | (byte(k) & 0x3Fu);
+  }
+  *cp = c;
+  return extra + 1;
+}
 void AppendUtf8(std::string& out, char32_t cp);
+// The characters of a UTF-8 text, counted by the bytes that start them (a stray byte is one).
+constexpr std::size_t Utf8Length(std::string_view utf8) {
+  std::size_t n = 0;
+  for (const char c : utf8) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return n;
+}
 
 std::u16string Cp1251ToUtf16(std::string_view text);
 std::string Cp1251ToUtf8(std::string_view text);
@@ -106,20 +144,13 @@ struct AnsiLiteral {
 template <std::size_t N>
 consteval AnsiLiteral<N> EncodeLiteral(const Utf8Literal<N>& s) {
   AnsiLiteral<N> out;
-  std::size_t i = 0;
-  while (i + 1 < N) {  // the last byte is the terminating zero
-    const auto b0 = static_cast<unsigned char>(s.bytes[i]);
+  const char* p = s.bytes;
+  const char* const end = s.bytes + N - 1;  // the last byte is the terminating zero
+  while (p != end) {
     char32_t cp = 0;
-    int extra = 0;
-    if (b0 < 0x80) { cp = b0; }
-    else if ((b0 & 0xE0) == 0xC0) { cp = b0 & 0x1Fu; extra = 1; }
-    else if ((b0 & 0xF0) == 0xE0) { cp = b0 & 0x0Fu; extra = 2; }
-    else throw "character outside CP1251";
-    ++i;
-    for (int k = 0; k < extra; ++k, ++i) {
-      if (i + 1 >= N) throw "truncated UTF-8";
-      cp = (cp << 6) | (static_cast<unsigned char>(s.bytes[i]) & 0x3Fu);
-    }
+    const int n = Utf8Sequence(p, end, &cp);
+    if (n == 0) throw "not UTF-8";
+    p += n;
     const int b = UnicodeToCp1251(cp);
     if (b < 0) throw "character outside CP1251";
     out.bytes[out.size++] = static_cast<char>(b);

@@ -42,15 +42,13 @@ std::string FoldNameCase(std::string_view name) {
       continue;
     }
     // Only two-byte sequences hold the Cyrillic block; anything else is copied byte for byte.
-    if ((b & 0xE0) == 0xC0 && i + 1 < name.size() && (static_cast<unsigned char>(name[i + 1]) & 0xC0) == 0x80) {
-      char32_t c = static_cast<char32_t>(((b & 0x1F) << 6) | (static_cast<unsigned char>(name[i + 1]) & 0x3F));
-      if (c >= 0x80) {
-        if (c >= 0x410 && c <= 0x42F) c += 0x20;        // А..Я
-        else if (c >= 0x400 && c <= 0x40F) c += 0x50;   // Ѐ..Џ, Ё among them
-        AppendUtf8(out, c);
-        i += 2;
-        continue;
-      }
+    char32_t c = 0;
+    if (Utf8Sequence(name.data() + i, name.data() + name.size(), &c) == 2) {
+      if (c >= 0x410 && c <= 0x42F) c += 0x20;        // А..Я
+      else if (c >= 0x400 && c <= 0x40F) c += 0x50;   // Ѐ..Џ, Ё among them
+      AppendUtf8(out, c);
+      i += 2;
+      continue;
     }
     out += static_cast<char>(b);
     ++i;

@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+#include "rtl/Cp1251.h"
+
 namespace tally {
 namespace {
 
@@ -51,11 +53,7 @@ int SignificantDigits(const std::string& plain) {
   return static_cast<int>(digits.size());
 }
 
-std::size_t Chars(const std::string& utf8) {
-  std::size_t n = 0;
-  for (const char c : utf8) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  return n;
-}
+std::size_t Chars(const std::string& utf8) { return rtl::Utf8Length(utf8); }
 
 std::string Cell(lxw_row_t row, lxw_col_t col) {
   char name[32];

@@ -9,6 +9,7 @@
 #include "reference/DataFolder.h"
 #include "reference/DataLine.h"
 #include "reference/GroupCatalogue.h"
+#include "reference/GroupFile.h"
 #include "rtl/Cp1251.h"
 #include "rtl/SysUtils.h"
 #include "rtl/TextFile.h"
@@ -22,11 +23,6 @@ namespace tally {
 namespace {
 
 constexpr auto kExampleNote = "пример"_cp;
-
-struct CloseOnExit {
-  rtl::TextFile& file;
-  ~CloseOnExit() { rtl::CloseFile(file); }
-};
 
 }  // namespace
 
@@ -55,27 +51,21 @@ Catalogue Catalogue::Load(const std::string& folder) {
   for (const reference::ComponentGroup& group : reference::GroupCatalogue) {
     std::string path = reference::GroupFilePath(folder, group.TabIndex);
     const std::size_t firstEntry = c.entries_.size();
-    int lines = 0;
     rtl::TextFile file;
     file.Rules = GroupFileRules;
     try {
       rtl::AssignNativeFile(file, path);
       rtl::Reset(file);
-      CloseOnExit closer{file};
       path = file.OpenedPath;
       // The name as the folder spells it, for the «Источник» of every entry; kept where entries point.
       const std::string_view name = c.text_.keep(path.substr(path.rfind('/') + 1) + '\0');
-      AnsiString line;
       reference::RecordFields fields;
-      do {
-        rtl::ReadLn(file, line);
-        ++lines;
-        if (!reference::IsDataLine(line)) continue;
+      reference::ForEachDataLine(file, [&](std::string_view line, std::uint64_t number) {
         const std::string_view kept = c.text_.keep(line);
         fields.Split(kept);
         Entry& e = c.entries_.emplace_back();
         e.Group = static_cast<std::uint8_t>(group.TabIndex);
-        e.Line = lines;
+        e.Line = static_cast<int>(number);
         e.File = name.data();
         if (kept.size() <= 0xFFFF) {
           e.Text = kept.data();
@@ -94,7 +84,7 @@ Catalogue Catalogue::Load(const std::string& folder) {
         KeyInto(e.Name(), key);
         e.Key = c.text_.keep(key);
         e.Example = e.Note() == kExampleNote.view();
-      } while (!rtl::Eof(file));
+      });
     } catch (const rtl::EInOutError& error) {
       // A file that fails half way gives nothing rather than a part.
       c.entries_.resize(firstEntry);

@@ -8,6 +8,8 @@
 #include "reference/DataFolder.h"
 #include "reference/DataLine.h"
 #include "reference/FoldSearchKey.h"
+#include "reference/GroupCatalogue.h"
+#include "reference/GroupFile.h"
 #include "rtl/Cp1251.h"
 #include "rtl/FileCase.h"
 #include "rtl/SysUtils.h"
@@ -27,11 +29,12 @@ struct DataRow {
   PerMetal<Figure> figures;
 };
 
-bool SameCounts(const PerMetal<Figure>& a, const PerMetal<Figure>& b) {
-  for (std::size_t i = 0; i < MetalCount; ++i)
-    if (a[i].IsBad() != b[i].IsBad() || a[i].Mg() != b[i].Mg()) return false;
-  return true;
-}
+// The first row of a name, with the text of each bad figure, which decides whether a later row of
+// the name has the same figures.
+struct FirstRow {
+  DataRow row;
+  PerMetal<std::string> badText;
+};
 
 // Cyrillic letters the search folds to Latin: a name holding one is written unlike the classic files.
 std::string LookalikeLetters(std::string_view name) {
@@ -90,8 +93,7 @@ void CheckFile(int group, const std::string& path, std::vector<Finding>& out) {
   rtl::TextFile text;
   text.Rules = GroupFileRules;
   std::vector<DataRow> rows;
-  std::map<std::string, DataRow> firstOfKey;
-  int n = 0;
+  std::map<std::string, FirstRow> firstOfKey;
   try {
     rtl::AssignNativeFile(text, path);
     rtl::Reset(text);
@@ -112,21 +114,22 @@ void CheckFile(int group, const std::string& path, std::vector<Finding>& out) {
     add(0, "two-files", "рядом есть файл, чьё имя отличается только регистром букв: " + list + "; читается «" + fileName + "»");
   }
   try {
-    AnsiString line;
     reference::RecordFields fields;
-    do {
-      rtl::ReadLn(text, line);
-      ++n;
+    const auto strayBytes = [&](std::string_view, std::uint64_t number) {
       if (const int stray = text.Decoder.StrayBytes(); stray > 0)
-        add(n, "bad-bytes", std::to_string(stray) + " байт в строке не читаются как UTF-8: они показаны как «?»");
-      if (!reference::IsDataLine(line)) continue;
+        add(static_cast<int>(number), "bad-bytes", std::to_string(stray) + " байт в строке не читаются как UTF-8: они показаны как «?»");
+    };
+    reference::ForEachDataLine(text, [&](std::string_view line, std::uint64_t number) {
+      const int n = static_cast<int>(number);
       const auto separators = std::count(line.begin(), line.end(), '|');
       if (separators != 10)
         add(n, "fields", "в строке данных " + std::to_string(separators) + " разделителей «|» вместо 10");
       fields.Split(line);
       DataRow row{n, {}};
+      PerMetal<std::string_view> figureText;
       for (const Metal m : AllMetals) {
-        const std::string_view figure = fields.Field[4 + Index(m)];
+        const std::string_view figure = fields.Field[reference::FirstMetalField + Index(m)];
+        figureText[Index(m)] = TrimBlanks(figure);
         const Figure f = ParseFigure(figure);
         row.figures[Index(m)] = f;
         const std::string metal(Info(m).Russian);
@@ -138,7 +141,7 @@ void CheckFile(int group, const std::string& path, std::vector<Finding>& out) {
           add(n, "number", metal + ": «" + rtl::Cp1251ToUtf8(figure) + "» — " + FigureProblemText(f.problem) +
                                " (мг на штуку, не больше 1000000, до 9 знаков после запятой)");
       }
-      std::string_view name = TrimBlanks(fields.Field[3]);
+      std::string_view name = TrimBlanks(fields.Field[reference::NameField]);
       if (name.empty()) add(n, "no-name", "в строке данных нет наименования");
       if (const std::string c = ControlIn(name); !c.empty())
         add(n, "control", "в наименовании «" + rtl::Cp1251ToUtf8(name) + "» управляющий знак " + c);
@@ -147,19 +150,27 @@ void CheckFile(int group, const std::string& path, std::vector<Finding>& out) {
                                  rtl::Cp1251ToUtf8(letters) + ", похожие на латинские; поиск находит его в любой записи");
       const std::string key = Key(name);
       if (!key.empty()) {
-        const auto [it, fresh] = firstOfKey.try_emplace(key, row);
-        if (!fresh && !SameCounts(it->second.figures, row.figures))
-          add(n, "duplicate", "«" + rtl::Cp1251ToUtf8(name) + "» уже есть в строке " + std::to_string(it->second.line) +
+        const auto [it, fresh] = firstOfKey.try_emplace(key, FirstRow{row, {}});
+        const FirstRow& first = it->second;
+        if (fresh) {
+          for (std::size_t i = 0; i < MetalCount; ++i)
+            if (row.figures[i].IsBad()) it->second.badText[i] = figureText[i];
+        } else if (!std::all_of(AllMetals.begin(), AllMetals.end(), [&](Metal m) {
+                     const std::size_t i = Index(m);
+                     return SameFigure(first.row.figures[i], first.badText[i], row.figures[i], figureText[i]);
+                   })) {
+          add(n, "duplicate", "«" + rtl::Cp1251ToUtf8(name) + "» уже есть в строке " + std::to_string(first.row.line) +
                                   " с другими цифрами");
+        }
       }
       rows.push_back(row);
-    } while (!rtl::Eof(text));
+    }, strayBytes);
+    const int n = static_cast<int>(text.LinesRead);
     // A Ctrl-Z that starts a line ends the file before ReadLn sees it: it stands on the next line.
     const int ctrlZLine = text.CtrlZSeen ? n : n + 1;
     if (rtl::TextAfterCtrlZ(text)) add(ctrlZLine, "after-eof", "после знака конца файла (Ctrl-Z) есть текст: он не читается");
     if (rtl::DetectedEncoding(text) == rtl::TextEncoding::Utf8)
       note(text.Decoder.DecidingLine(), "utf8", "файл в кодировке UTF-8; программы читают его так же, как Windows-1251");
-    rtl::CloseFile(text);
   } catch (const rtl::EInOutError& e) {
     // Findings of the lines read stay; the file as a whole could not be read to its end.
     Finding f = OpenFinding(group, path, e);
@@ -208,7 +219,7 @@ std::vector<Finding> CheckGroupFile(int group, const std::string& path) {
 
 std::vector<Finding> Check(const std::string& folder) {
   std::vector<Finding> out;
-  for (int group = 1; group <= 8; ++group) {
+  for (int group = 1; group <= reference::GroupCount; ++group) {
     std::vector<Finding> file = CheckGroupFile(group, reference::GroupFilePath(folder, group));
     out.insert(out.end(), std::make_move_iterator(file.begin()), std::make_move_iterator(file.end()));
   }

@@ -105,6 +105,13 @@ inline constexpr int FigureMaxDecimals = 9;
 inline const Decimal FigureLimitMg = Decimal::FromInteger(1'000'000);
 
 Figure ParseFigure(std::string_view text);
+// Whether two records give one metal the same figure, as the tally and the checker decide it:
+// equal as numbers, no figure counting as 0; a bad figure is the same only as a bad figure
+// written alike (each text as parsed, without its blanks).
+inline bool SameFigure(const Figure& a, std::string_view aText, const Figure& b, std::string_view bText) {
+  if (a.IsBad() || b.IsBad()) return a.IsBad() && b.IsBad() && aText == bText;
+  return a.Mg() == b.Mg();
+}
 // Why a bad figure is not counted, in Russian (UTF-8): "не число", "отрицательное число", ...
 std::string FigureProblemText(NumberProblem problem);
 

@@ -28,18 +28,13 @@ const char* FateRussian(Fate f) {
 }
 
 std::string Capitalised(std::string_view utf8Russian) {
-  // The metal names start with a small Cyrillic letter: two bytes, shifted by 0x20 (U+0430.. -> U+0410..).
-  std::string s(utf8Russian);
-  if (s.size() >= 2 && static_cast<unsigned char>(s[0]) == 0xD0) {
-    const auto b = static_cast<unsigned char>(s[1]);
-    if (b >= 0xB0 && b <= 0xBF) s[1] = static_cast<char>(b - 0x20);
-  } else if (s.size() >= 2 && static_cast<unsigned char>(s[0]) == 0xD1) {
-    const auto b = static_cast<unsigned char>(s[1]);
-    if (b >= 0x80 && b <= 0x8F) {
-      s[0] = static_cast<char>(0xD0);
-      s[1] = static_cast<char>(b + 0x20);
-    }
-  }
+  // The metal names start with a small Russian letter а..я: its capital is 0x20 below.
+  char32_t first = 0;
+  const int n = rtl::Utf8Sequence(utf8Russian.data(), utf8Russian.data() + utf8Russian.size(), &first);
+  if (first < 0x430 || first > 0x44F) return std::string(utf8Russian);
+  std::string s;
+  rtl::AppendUtf8(s, first - 0x20);
+  s += utf8Russian.substr(static_cast<std::size_t>(n));
   return s;
 }
 
@@ -316,11 +311,7 @@ void CsvTable(const TallyResult& r, const TallyOutputContext& context, RowFn&& r
 
 }  // namespace
 
-std::size_t DisplayWidth(std::string_view utf8) {
-  std::size_t n = 0;
-  for (const char c : utf8) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  return n;
-}
+std::size_t DisplayWidth(std::string_view utf8) { return rtl::Utf8Length(utf8); }
 
 std::optional<TallyFormat> ParseTallyFormat(std::string_view name) {
   if (name == "text") return TallyFormat::Text;

@@ -5,23 +5,16 @@
 #include <set>
 #include <unordered_map>
 
+#include "reference/GroupCatalogue.h"
 #include "rtl/Cp1251.h"
 #include "tally/Key.h"
 
 namespace tally {
 namespace {
 
-// Equal as numbers; no figure counts as 0. A bad figure equals only the same text.
 bool SameFigures(const Entry& a, const Entry& b) {
-  for (const Metal m : AllMetals) {
-    const Figure fa = a.FigureOf(m), fb = b.FigureOf(m);
-    if (fa.IsBad() || fb.IsBad()) {
-      if (!(fa.IsBad() && fb.IsBad() && a.FigureText(m) == b.FigureText(m))) return false;
-    } else if (fa.Mg() != fb.Mg()) {
-      return false;
-    }
-  }
-  return true;
+  return std::all_of(AllMetals.begin(), AllMetals.end(),
+                     [&](Metal m) { return SameFigure(a.FigureOf(m), a.FigureText(m), b.FigureOf(m), b.FigureText(m)); });
 }
 
 std::string BadFigureReason(const Entry& e) {
@@ -77,7 +70,7 @@ Match MatchKey(const Catalogue& catalogue, std::string_view key, int group) {
   if (!allSame) {
     out.fate = Fate::Ambiguous;
     // Two entries of one group that differ: only mending the data settles it.
-    std::array<const Entry*, 9> firstOfGroup{};
+    std::array<const Entry*, reference::GroupCount + 1> firstOfGroup{};  // by tab index
     bool sameGroupTwice = false;
     for (const Entry* e : found) {
       const Entry*& first = firstOfGroup[static_cast<std::size_t>(e->Group)];

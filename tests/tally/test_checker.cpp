@@ -68,6 +68,11 @@ INSTANTIATE_TEST_SUITE_P(
                   {{3, "lookalike"}, {4, "lookalike"}}},
         CheckCase{"Duplicate", H + Row(1, "", "C2-23", "1") + Row(2, "", "C2 23", "1,0") + Row(3, "", "c2-23", "2"), false,
                   {{5, "duplicate"}}},
+        // Bad figures are alike only as written, as the tally decides between two entries of a name.
+        CheckCase{"DuplicateBadFiguresWrittenApart", H + Row(1, "", "A1", "1,5e3") + Row(2, "", "A1", "1.5e3"), false,
+                  {{3, "number"}, {4, "number"}, {4, "duplicate"}}},
+        CheckCase{"DuplicateBadFiguresAlike", H + Row(1, "", "A1", "1,5e3") + Row(2, "", "A1", " 1,5e3 "), false,
+                  {{3, "number"}, {4, "number"}}},
         CheckCase{"Units", H + Row(1, "", "A1", "0,5") + Row(2, "", "A2", "0,7") + Row(3, "", "A3", "650") +
                                Row(4, "", "A4", "0") + Row(5, "", "A5", "0,6"),
                   false, {{5, "units"}}},  // the median of 0.5 0.6 0.7 650 is 0.65
