@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <bit>
+#include <exception>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
 
 #include "reference/DataFolder.h"
 #include "reference/DataLine.h"
@@ -30,41 +34,49 @@ bool Entry::HasBadFigure() const {
   return std::any_of(AllMetals.begin(), AllMetals.end(), [this](Metal m) { return FigureOf(m).IsBad(); });
 }
 
-Catalogue Catalogue::Load(const std::string& folder) {
-  Catalogue c;
-  c.folder_ = folder;
-  // Room for every entry at once: a vector grown step by step copies its entries and faults its
-  // pages in again at each step. A data line takes some 70 bytes; a file of shorter lines only
-  // costs one more step.
-  std::uintmax_t bytes = 0;
-  for (const reference::ComponentGroup& group : reference::GroupCatalogue) {
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(reference::GroupFilePath(folder, group.TabIndex), error);
-    if (!error) bytes += std::min<std::uintmax_t>(size, GroupFileByteLimit);
-  }
+namespace {
+
+// One group file read on its own: the eight are read side by side, then put together in tab order.
+struct GroupPart {
+  int Tab = 0;
+  std::string Path;
+  rtl::ByteArena Text;
+  EntryList Entries;
+  std::vector<std::unique_ptr<std::array<std::string_view, 10>>> LongLines;
+  std::optional<CatalogueWarning> Warning;
+  bool OutOfMemory = false;
+  std::exception_ptr Failure;  // anything else, thrown again in the caller's thread
+};
+
+void LoadGroup(GroupPart& part) noexcept {
   try {
-    c.entries_.reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(bytes / 64, std::uintmax_t(1) << 24)));
-  } catch (const std::bad_alloc&) {
-    // Then the entries grow as they come, and a file that does not fit is named when it fails.
-  }
-  std::string key;
-  for (const reference::ComponentGroup& group : reference::GroupCatalogue) {
-    std::string path = reference::GroupFilePath(folder, group.TabIndex);
-    const std::size_t firstEntry = c.entries_.size();
-    rtl::TextFile file;
-    file.Rules = GroupFileRules;
     try {
-      rtl::AssignNativeFile(file, path);
+      // Room for every entry at once: a vector grown step by step copies its entries and faults
+      // its pages in again at each step. A data line takes some 70 bytes; a file of shorter lines
+      // only costs one more step.
+      std::error_code error;
+      const std::uintmax_t size = std::filesystem::file_size(part.Path, error);
+      if (!error) {
+        try {
+          part.Entries.reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(size, GroupFileByteLimit) / 64));
+        } catch (const std::bad_alloc&) {
+          // Then the entries grow as they come, and a file that does not fit is named when it fails.
+        }
+      }
+      rtl::TextFile file;
+      file.Rules = GroupFileRules;
+      rtl::AssignNativeFile(file, part.Path);
       rtl::Reset(file);
-      path = file.OpenedPath;
+      part.Path = file.OpenedPath;
       // The name as the folder spells it, for the «Источник» of every entry; kept where entries point.
-      const std::string_view name = c.text_.keep(path.substr(path.rfind('/') + 1) + '\0');
+      const std::string_view name = part.Text.keep(part.Path.substr(part.Path.rfind('/') + 1) + '\0');
       reference::RecordFields fields;
+      std::string key;
       reference::ForEachDataLine(file, [&](std::string_view line, std::uint64_t number) {
-        const std::string_view kept = c.text_.keep(line);
+        const std::string_view kept = part.Text.keep(line);
         fields.Split(kept);
-        Entry& e = c.entries_.emplace_back();
-        e.Group = static_cast<std::uint8_t>(group.TabIndex);
+        Entry& e = part.Entries.emplace_back();
+        e.Group = static_cast<std::uint8_t>(part.Tab);
         e.Line = static_cast<int>(number);
         e.File = name.data();
         if (kept.size() <= 0xFFFF) {
@@ -76,26 +88,63 @@ Catalogue Catalogue::Load(const std::string& folder) {
             e.Size[k] = static_cast<std::uint16_t>(field.size());
           }
         } else {
-          auto& views = *c.longLines_.emplace_back(std::make_unique<std::array<std::string_view, 10>>());
+          auto& views = *part.LongLines.emplace_back(std::make_unique<std::array<std::string_view, 10>>());
           for (std::size_t k = 0; k < 10; ++k) views[k] = TrimBlanks(fields.Field[k + 1]);
           e.Text = reinterpret_cast<const char*>(&views);
           e.LongLine = true;
         }
         KeyInto(e.Name(), key);
-        e.Key = c.text_.keep(key);
+        e.Key = part.Text.keep(key);
         e.Example = e.Note() == kExampleNote.view();
       });
     } catch (const rtl::EInOutError& error) {
       // A file that fails half way gives nothing rather than a part.
-      c.entries_.resize(firstEntry);
-      if (!error.Path.empty()) path = error.Path;
-      c.warnings_.push_back({group.TabIndex, path, error.ErrorCode, path + ": " + ReadErrorReason(error)});
-    } catch (const std::bad_alloc&) {
-      throw OutOfMemory(path);
+      part.Entries = {};
+      part.LongLines.clear();
+      if (!error.Path.empty()) part.Path = error.Path;
+      part.Warning = CatalogueWarning{part.Tab, part.Path, error.ErrorCode, part.Path + ": " + ReadErrorReason(error)};
     }
+  } catch (const std::bad_alloc&) {
+    part.OutOfMemory = true;
+  } catch (...) {
+    part.Failure = std::current_exception();
   }
+}
+
+}  // namespace
+
+Catalogue Catalogue::Load(const std::string& folder) {
+  Catalogue c;
+  c.folder_ = folder;
+  std::vector<GroupPart> parts(reference::GroupCatalogue.size());
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    parts[i].Tab = reference::GroupCatalogue[i].TabIndex;
+    parts[i].Path = reference::GroupFilePath(folder, parts[i].Tab);
+  }
+  {
+    std::vector<std::jthread> threads;
+    for (GroupPart& part : parts) {
+      try {
+        threads.emplace_back([&part] { LoadGroup(part); });
+      } catch (const std::system_error&) {
+        LoadGroup(part);  // no thread to be had: read it here
+      }
+    }
+  }  // joined
+  std::size_t total = 0;
+  for (const GroupPart& part : parts) total += part.Entries.size();
   // The indexes number entries in 32 bits.
-  if (c.entries_.size() >= kNone) throw std::length_error("too many entries");
+  if (total >= kNone) throw std::length_error("too many entries");
+  c.entries_.reserve(total);
+  for (GroupPart& part : parts) {
+    if (part.Failure) std::rethrow_exception(part.Failure);
+    if (part.OutOfMemory) throw OutOfMemory(part.Path);
+    if (part.Warning) c.warnings_.push_back(std::move(*part.Warning));
+    c.entries_.insert(c.entries_.end(), part.Entries.begin(), part.Entries.end());
+    part.Entries = {};  // its pages go back as the whole is made
+    for (auto& views : part.LongLines) c.longLines_.push_back(std::move(views));
+    c.text_.push_back(std::move(part.Text));
+  }
   return c;
 }
 
