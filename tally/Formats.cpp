@@ -76,6 +76,12 @@ class RowCells {
   }
   void Add(std::string_view text) { Add().assign(text); }
   void Clear() { count_ = 0; }
+  // Hands the row to `row`, then starts the next.
+  template <class RowFn>
+  void EndRow(RowFn& row) {
+    row(*this);
+    Clear();
+  }
   std::size_t Size() const { return count_; }
   std::string_view operator[](std::size_t i) const { return cells_[i]; }
 
@@ -250,17 +256,13 @@ std::string ValueNote(const Valuation& v) {
 template <class RowFn>
 void CsvTable(const TallyResult& r, const TallyOutputContext& context, RowFn&& row) {
   RowCells cells;
-  const auto EndRow = [&] {
-    row(cells);
-    cells.Clear();
-  };
   static constexpr const char* kLineHeads[] = {"Строка", "Исходный текст", "Количество", "Статус", "Группа",
                                                "Наименование", "По справочнику", "Источник", "Пример"};
   for (const char* head : kLineHeads) cells.Add(head);
   for (const Metal m : AllMetals) cells.Add(Capitalised(Info(m).Russian) + ", мг/шт.");
   for (const Metal m : AllMetals) cells.Add(Capitalised(Info(m).Russian) + ", мг всего");
   cells.Add("Пояснение");
-  EndRow();
+  cells.EndRow(row);
   for (const TallyLine& l : r.Lines) {
     const Entry* e = l.match.entry;
     cells.Add(std::to_string(l.Line));
@@ -276,7 +278,7 @@ void CsvTable(const TallyResult& r, const TallyOutputContext& context, RowFn&& r
     for (const Metal m : AllMetals) cells.Add(matched ? Shown(l.PerPiece[Index(m)], ',') : "");
     for (const Metal m : AllMetals) cells.Add(matched ? l.TotalMg[Index(m)].ToString(',') : "");
     cells.Add(matched ? "" : LeftOutReason(l));
-    EndRow();
+    cells.EndRow(row);
   }
   // A row below the lines: its caption under «Исходный текст», a note under «Пример», the per-piece
   // columns empty; then a figure under each metal's total, from the one count of the columns above.
@@ -291,7 +293,7 @@ void CsvTable(const TallyResult& r, const TallyOutputContext& context, RowFn&& r
     lead(caption, r.IncludesExamples ? "включая примеры" : "");
     for (const Metal m : AllMetals) cells.Add(v[Index(m)].ToString(','));
     cells.Add("");
-    EndRow();
+    cells.EndRow(row);
   };
   totals("Итого, мг", r.TotalMg);
   totals("Итого, г", r.TotalG);
@@ -299,12 +301,12 @@ void CsvTable(const TallyResult& r, const TallyOutputContext& context, RowFn&& r
     lead("Стоимость, руб.", "");
     for (const Metal m : AllMetals) cells.Add(v->Rub[Index(m)] ? Money(*v->Rub[Index(m)], ',') : "");
     cells.Add(ValueNote(*v));
-    EndRow();
+    cells.EndRow(row);
     if (!PriceDatesText(*v).empty()) {
       lead("Цена на дату", "");
       for (const Metal m : AllMetals) cells.Add(v->Rub[Index(m)] ? v->Dates[Index(m)] : "");
       cells.Add("");
-      EndRow();
+      cells.EndRow(row);
     }
   }
 }
@@ -343,17 +345,13 @@ namespace {
 template <class RowFn>
 void TextTable(const TallyResult& r, const TallyOutputContext& context, RowFn&& row) {
   RowCells cells;
-  const auto EndRow = [&] {
-    row(cells);
-    cells.Clear();
-  };
   cells.Add("Стр.");
   cells.Add("Наименование");
   cells.Add("Кол-во");
   for (const Metal m : AllMetals) cells.Add(std::string(Info(m).Column) + ", мг");
   cells.Add("По справочнику");
   cells.Add("Источник");
-  EndRow();
+  cells.EndRow(row);
   for (const TallyLine& l : r.Lines) {
     if (l.match.fate != Fate::Matched) continue;
     const Entry& e = *l.match.entry;
@@ -365,14 +363,14 @@ void TextTable(const TallyResult& r, const TallyOutputContext& context, RowFn&& 
     for (const Metal m : AllMetals) cells.Add(l.TotalMg[Index(m)].ToString(','));
     cells.Add(U(e.Name()));
     cells.Add(SourceOf(e));
-    EndRow();
+    cells.EndRow(row);
   }
   const auto totals = [&](const char* caption, const PerMetal<Decimal>& v) {
     cells.Add("");
     cells.Add(caption);
     cells.Add("");
     for (const Metal m : AllMetals) cells.Add(v[Index(m)].ToString(','));
-    EndRow();
+    cells.EndRow(row);
   };
   totals("Итого, мг", r.TotalMg);
   totals("Итого, г", r.TotalG);
@@ -381,7 +379,7 @@ void TextTable(const TallyResult& r, const TallyOutputContext& context, RowFn&& 
     cells.Add("Стоимость, руб.");
     cells.Add("");
     for (const Metal m : AllMetals) cells.Add(v->Rub[Index(m)] ? Money(*v->Rub[Index(m)], ',') : "—");
-    EndRow();
+    cells.EndRow(row);
   }
 }
 
