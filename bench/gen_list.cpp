@@ -27,12 +27,6 @@ namespace {
 
 using bench::Rng;
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -60,7 +54,7 @@ int main(int argc, char** argv) {
       reference::RecordFields fields;
       reference::ForEachDataLine(f, [&](std::string_view line, std::uint64_t) {
         fields.Split(line);
-        const auto name = Trim(fields.Field[reference::NameField]);
+        const auto name = rtl::TrimBlanks(fields.Field[reference::NameField]);
         if (!name.empty()) names.push_back(rtl::Cp1251ToUtf8(name));
       });
     } catch (const rtl::Exception& e) {

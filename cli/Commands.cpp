@@ -339,6 +339,10 @@ int RunCommand(const Request& request) {
     Say("не хватает памяти");
   } catch (const tally::DecimalOverflow&) {
     Say("число слишком велико: итог вне диапазона чисел программы");
+  } catch (const rtl::Exception& e) {
+    // Nothing should get here (the run time's errors are worded where they are caught); its
+    // message is Windows-1251.
+    Say("внутренняя ошибка: " + rtl::Cp1251ToUtf8(e.Message));
   } catch (const std::exception& e) {
     // Nothing should get here; if it does, the user still gets a message and a failing status.
     Say(std::string("внутренняя ошибка: ") + e.what());

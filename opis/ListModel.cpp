@@ -9,6 +9,7 @@
 #include <QMap>
 #include <algorithm>
 #include <functional>
+#include <new>
 
 #include "rtl/SysUtils.h"
 
@@ -107,6 +108,7 @@ DataLoad ListModel::LoadData(const QString& chosen, bool fallBack) {
   try {
     catalogue_ = std::make_unique<tally::Catalogue>(readable ? tally::Catalogue::Load(found.Path) : tally::Catalogue());
   } catch (const tally::OutOfMemory& e) {
+    catalogue_.reset();  // memory is short: the old one goes first (the count below is made afresh)
     catalogue_ = std::make_unique<tally::Catalogue>();
     load.problems << QStringLiteral("не хватает памяти, чтобы прочитать файл данных «%1»")
                          .arg(QDir::toNativeSeparators(QFile::decodeName(QByteArray::fromStdString(e.Path()))));
@@ -177,7 +179,14 @@ void ListModel::Recount() {
     if (InTable(lines_[i])) rows_.push_back(i);
   // Rows are numbered as the table shows them, so every export names the row a person sees.
   for (std::size_t r = 0; r < rows_.size(); ++r) lines_[rows_[r]].Line = int(r + 1);
-  result_ = tally::Tally(*catalogue_, lines_);
+  try {
+    result_ = tally::Tally(*catalogue_, lines_);
+  } catch (const std::bad_alloc&) {
+    // The catalogue's indexes or the lines did not fit: every line stays in view, left out and
+    // saying why, and nothing is counted. (No exception may leave the slot that got here.)
+    result_ = {};
+    result_ = tally::Uncounted(lines_, "не хватает памяти, чтобы сопоставить строку со справочником");
+  }
   Revalue();
 }
 
@@ -433,7 +442,7 @@ QVariant ListModel::data(const QModelIndex& index, int role) const {
     const auto number = [plain](const tally::Decimal& d) { return plain ? FromUtf8(d.ToString(',')) : Number(d); };
     if (col == NumberColumn) return QString::number(index.row() + 1);
     // The name as written; a line that has none shows what was written.
-    if (col == NameColumn) return FromCp(!item.Name.empty() ? item.Name : tally::TrimBlanks(item.Input));
+    if (col == NameColumn) return FromCp(!item.Name.empty() ? item.Name : rtl::TrimBlanks(item.Input));
     if (col == GroupColumn) {
       if (line.match.entry) return GroupName(line.match.entry->Group);
       if (item.Group) return GroupName(item.Group);

@@ -1,6 +1,7 @@
 #include "reference/GroupCatalogue.h"
 
 #include "rtl/Cp1251.h"
+#include "rtl/SysUtils.h"
 
 using namespace rtl::literals;
 
@@ -43,8 +44,7 @@ const ComponentGroup* GroupOfTab(int tabIndex) {
 }
 
 int GroupFromText(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  text = rtl::TrimBlanks(text);
   if (text.size() == 1 && text[0] >= '1' && text[0] - '0' <= GroupCount) return text[0] - '0';
   const std::string upper = rtl::UpperCp1251(text);
   for (const ComponentGroup& g : GroupCatalogue)

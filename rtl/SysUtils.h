@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <exception>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "rtl/System.h"
@@ -35,6 +36,13 @@ class EInOutError : public Exception {
   // The 1-based line being read when a read failed; 0 at the open.
   std::uint64_t Line = 0;
 };
+
+// Spaces and tabs around a field, a list item or a caption removed.
+inline std::string_view TrimBlanks(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
 
 // "File not found" for 2 and so on; "I/O error %d" for codes without a wording of their own.
 AnsiString InOutErrorMessage(int code);

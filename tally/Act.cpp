@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "rtl/Cp1251.h"
+#include "rtl/SysUtils.h"
 #include "tally/Formats.h"
 #include "tally/Key.h"
 
@@ -21,17 +22,17 @@ constexpr const char* kResponsible = "ответственное лицо";
 
 // "#акт поле: значение" (CP1251), spaces allowed around each part: the field and the value.
 bool SplitFieldLine(std::string_view cp1251, std::string* field, std::string* value) {
-  std::string_view s = TrimBlanks(cp1251);
+  std::string_view s = rtl::TrimBlanks(cp1251);
   if (s.empty() || s.front() != '#') return false;
-  s = TrimBlanks(s.substr(1));
+  s = rtl::TrimBlanks(s.substr(1));
   static const std::string kAct = rtl::UpperCp1251(rtl::Utf8ToCp1251("акт"));
   if (s.size() <= kAct.size() || rtl::UpperCp1251(s.substr(0, kAct.size())) != kAct || (s[kAct.size()] != ' ' && s[kAct.size()] != '\t'))
     return false;
   s = s.substr(kAct.size());
   const std::size_t colon = s.find(':');
   if (colon == std::string_view::npos) return false;
-  *field = rtl::UpperCp1251(TrimBlanks(s.substr(0, colon)));
-  *value = std::string(TrimBlanks(s.substr(colon + 1)));
+  *field = rtl::UpperCp1251(rtl::TrimBlanks(s.substr(0, colon)));
+  *value = std::string(rtl::TrimBlanks(s.substr(colon + 1)));
   return true;
 }
 
@@ -45,9 +46,9 @@ bool Known(const std::string& field) {
 
 Signer SignerOf(const std::string& utf8) {
   const std::size_t semicolon = utf8.find(';');
-  if (semicolon == std::string::npos) return {"", std::string(TrimBlanks(utf8))};
-  return {std::string(TrimBlanks(std::string_view(utf8).substr(0, semicolon))),
-          std::string(TrimBlanks(std::string_view(utf8).substr(semicolon + 1)))};
+  if (semicolon == std::string::npos) return {"", std::string(rtl::TrimBlanks(utf8))};
+  return {std::string(rtl::TrimBlanks(std::string_view(utf8).substr(0, semicolon))),
+          std::string(rtl::TrimBlanks(std::string_view(utf8).substr(semicolon + 1)))};
 }
 
 // A value as one comment line holds it: no line end, no '#' (a comment inside the comment), and
@@ -55,7 +56,7 @@ Signer SignerOf(const std::string& utf8) {
 std::string OneLine(std::string_view utf8, bool person) {
   std::string out;
   for (const char c : utf8) out += (c == '\r' || c == '\n' || c == '#' || c == '\x1A' || (person && c == ';')) ? ' ' : c;
-  return std::string(TrimBlanks(out));
+  return std::string(rtl::TrimBlanks(out));
 }
 
 ActNumber Num(const Decimal& d, int minDecimals = 0) {
@@ -139,7 +140,7 @@ ActDocument MakeAct(const TallyResult& r, const ActFields& fields, const std::st
     a.Counted = l.match.fate == Fate::Matched;
     a.Number = a.Counted ? ++number : 0;
     a.Example = l.Example;
-    a.Name = U(l.Name.empty() ? std::string_view(TrimBlanks(l.Input)) : std::string_view(l.Name));
+    a.Name = U(l.Name.empty() ? std::string_view(rtl::TrimBlanks(l.Input)) : std::string_view(l.Name));
     a.Pieces = l.Quantity;
     a.Quantity = l.Quantity ? std::to_string(*l.Quantity) : U(l.QuantityText);
     a.QuantityShown = l.Quantity ? Decimal::FromInteger(*l.Quantity).ToGroupedString(',') : a.Quantity;

@@ -82,14 +82,14 @@ void LoadGroup(GroupPart& part) noexcept {
         if (kept.size() <= 0xFFFF) {
           e.Text = kept.data();
           for (std::size_t k = 0; k < 10; ++k) {
-            const std::string_view field = TrimBlanks(fields.Field[k + 1]);
+            const std::string_view field = rtl::TrimBlanks(fields.Field[k + 1]);
             if (field.empty()) continue;
             e.Begin[k] = static_cast<std::uint16_t>(field.data() - kept.data());
             e.Size[k] = static_cast<std::uint16_t>(field.size());
           }
         } else {
           auto& views = *part.LongLines.emplace_back(std::make_unique<std::array<std::string_view, 10>>());
-          for (std::size_t k = 0; k < 10; ++k) views[k] = TrimBlanks(fields.Field[k + 1]);
+          for (std::size_t k = 0; k < 10; ++k) views[k] = rtl::TrimBlanks(fields.Field[k + 1]);
           e.Text = reinterpret_cast<const char*>(&views);
           e.LongLine = true;
         }
@@ -106,6 +106,9 @@ void LoadGroup(GroupPart& part) noexcept {
     }
   } catch (const std::bad_alloc&) {
     part.OutOfMemory = true;
+  } catch (const std::length_error&) {
+    // The text kept has reached the arena's 4 GiB: for the catalogue, memory has run out.
+    part.OutOfMemory = true;
   } catch (...) {
     part.Failure = std::current_exception();
   }
@@ -116,34 +119,47 @@ void LoadGroup(GroupPart& part) noexcept {
 Catalogue Catalogue::Load(const std::string& folder) {
   Catalogue c;
   c.folder_ = folder;
-  std::vector<GroupPart> parts(reference::GroupCatalogue.size());
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    parts[i].Tab = reference::GroupCatalogue[i].TabIndex;
-    parts[i].Path = reference::GroupFilePath(folder, parts[i].Tab);
+  std::vector<GroupPart> parts;
+  try {
+    parts.resize(reference::GroupCatalogue.size());
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      parts[i].Tab = reference::GroupCatalogue[i].TabIndex;
+      parts[i].Path = reference::GroupFilePath(folder, parts[i].Tab);
+    }
+  } catch (const std::bad_alloc&) {
+    throw OutOfMemory(folder);
   }
   {
     std::vector<std::jthread> threads;
     for (GroupPart& part : parts) {
       try {
         threads.emplace_back([&part] { LoadGroup(part); });
-      } catch (const std::system_error&) {
+      } catch (const std::exception&) {
         LoadGroup(part);  // no thread to be had: read it here
       }
     }
   }  // joined
+  // The indexes number entries in 32 bits; the limits keep a catalogue well below.
+  static_assert(reference::GroupCount * GroupFileLineLimit < kNone);
   std::size_t total = 0;
   for (const GroupPart& part : parts) total += part.Entries.size();
-  // The indexes number entries in 32 bits.
-  if (total >= kNone) throw std::length_error("too many entries");
-  c.entries_.reserve(total);
+  try {
+    c.entries_.reserve(total);
+  } catch (const std::bad_alloc&) {
+    // Then the entries grow as they are put together, and the group that does not fit is named.
+  }
   for (GroupPart& part : parts) {
     if (part.Failure) std::rethrow_exception(part.Failure);
     if (part.OutOfMemory) throw OutOfMemory(part.Path);
-    if (part.Warning) c.warnings_.push_back(std::move(*part.Warning));
-    c.entries_.insert(c.entries_.end(), part.Entries.begin(), part.Entries.end());
-    part.Entries = {};  // its pages go back as the whole is made
-    for (auto& views : part.LongLines) c.longLines_.push_back(std::move(views));
-    c.text_.push_back(std::move(part.Text));
+    try {
+      if (part.Warning) c.warnings_.push_back(std::move(*part.Warning));
+      c.entries_.insert(c.entries_.end(), part.Entries.begin(), part.Entries.end());
+      part.Entries = {};  // its pages go back as the whole is made
+      for (auto& views : part.LongLines) c.longLines_.push_back(std::move(views));
+      c.text_.push_back(std::move(part.Text));
+    } catch (const std::bad_alloc&) {
+      throw OutOfMemory(part.Path);
+    }
   }
   return c;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <deque>
 #include <iterator>
 #include <map>
 
@@ -29,11 +30,11 @@ struct DataRow {
   PerMetal<Figure> figures;
 };
 
-// The first row of a name, with the text of each bad figure, which decides whether a later row of
-// the name has the same figures.
+// The first row of a name, with the text of each bad figure (kept in the file's list of them),
+// which decides whether a later row of the name has the same figures.
 struct FirstRow {
   DataRow row;
-  PerMetal<std::string> badText;
+  PerMetal<std::string_view> badText;
 };
 
 // Cyrillic letters the search folds to Latin: a name holding one is written unlike the classic files.
@@ -94,6 +95,7 @@ void CheckFile(int group, const std::string& path, std::vector<Finding>& out) {
   text.Rules = GroupFileRules;
   std::vector<DataRow> rows;
   std::map<std::string, FirstRow> firstOfKey;
+  std::deque<std::string> badTexts;  // elements never move
   try {
     rtl::AssignNativeFile(text, path);
     rtl::Reset(text);
@@ -129,11 +131,12 @@ void CheckFile(int group, const std::string& path, std::vector<Finding>& out) {
       PerMetal<std::string_view> figureText;
       for (const Metal m : AllMetals) {
         const std::string_view figure = fields.Field[reference::FirstMetalField + Index(m)];
-        figureText[Index(m)] = TrimBlanks(figure);
-        const Figure f = ParseFigure(figure);
+        const std::string_view trimmed = rtl::TrimBlanks(figure);
+        figureText[Index(m)] = trimmed;
+        const Figure f = ParseFigure(trimmed);
         row.figures[Index(m)] = f;
         const std::string metal(Info(m).Russian);
-        if (const std::string c = ControlIn(TrimBlanks(figure)); !c.empty())
+        if (const std::string c = ControlIn(trimmed); !c.empty())
           add(n, "control", metal + ": в цифре управляющий знак " + c);
         if (f.problem == NumberProblem::Negative)
           add(n, "negative", metal + ": отрицательное содержание " + f.value.ToString(','));
@@ -141,7 +144,7 @@ void CheckFile(int group, const std::string& path, std::vector<Finding>& out) {
           add(n, "number", metal + ": «" + rtl::Cp1251ToUtf8(figure) + "» — " + FigureProblemText(f.problem) +
                                " (мг на штуку, не больше 1000000, до 9 знаков после запятой)");
       }
-      std::string_view name = TrimBlanks(fields.Field[reference::NameField]);
+      std::string_view name = rtl::TrimBlanks(fields.Field[reference::NameField]);
       if (name.empty()) add(n, "no-name", "в строке данных нет наименования");
       if (const std::string c = ControlIn(name); !c.empty())
         add(n, "control", "в наименовании «" + rtl::Cp1251ToUtf8(name) + "» управляющий знак " + c);
@@ -150,11 +153,12 @@ void CheckFile(int group, const std::string& path, std::vector<Finding>& out) {
                                  rtl::Cp1251ToUtf8(letters) + ", похожие на латинские; поиск находит его в любой записи");
       const std::string key = Key(name);
       if (!key.empty()) {
-        const auto [it, fresh] = firstOfKey.try_emplace(key, FirstRow{row, {}});
-        const FirstRow& first = it->second;
+        const auto [it, fresh] = firstOfKey.try_emplace(key);
+        FirstRow& first = it->second;
         if (fresh) {
+          first.row = row;
           for (std::size_t i = 0; i < MetalCount; ++i)
-            if (row.figures[i].IsBad()) it->second.badText[i] = figureText[i];
+            if (row.figures[i].IsBad()) first.badText[i] = badTexts.emplace_back(figureText[i]);
         } else if (!std::all_of(AllMetals.begin(), AllMetals.end(), [&](Metal m) {
                      const std::size_t i = Index(m);
                      return SameFigure(first.row.figures[i], first.badText[i], row.figures[i], figureText[i]);

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "rtl/SysUtils.h"
+
 namespace tally {
 namespace {
 
@@ -216,9 +218,7 @@ Decimal MoneyValue(Decimal grams, Decimal pricePerGram, Decimal percent) {
 }
 
 Figure ParseFigure(std::string_view text) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  text = rtl::TrimBlanks(text);
   if (text.empty()) return {};
   const ReadDecimal read = Decimal::Read(text, FigureMaxDecimals);
   if (!read.value) return {Decimal(), Figure::Bad, read.problem};

@@ -13,6 +13,7 @@ namespace tally {
 
 __extension__ typedef __int128 Int128;
 
+// Its what() is English, for no one to read: each caller says in Russian which value is out of reach.
 struct DecimalOverflow : std::overflow_error {
   DecimalOverflow() : std::overflow_error("decimal overflow") {}
 };

@@ -14,11 +14,4 @@ std::string Key(std::string_view cp1251Name);
 // The same into `key`, whose buffer is reused: no allocation per name when keying a whole file.
 void KeyInto(std::string_view cp1251Name, std::string& key);
 
-// Spaces and tabs around a field or a list item removed.
-inline std::string_view TrimBlanks(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
 }  // namespace tally

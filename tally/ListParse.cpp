@@ -7,6 +7,7 @@
 
 #include "reference/GroupCatalogue.h"
 #include "rtl/Cp1251.h"
+#include "rtl/SysUtils.h"
 #include "rtl/TextFile.h"
 #include "tally/Key.h"
 #include "tally/Limits.h"
@@ -29,7 +30,7 @@ std::string_view DropPieces(std::string_view s) {
   if (rest.empty()) return s;
   const char before = rest.back();
   if (!Blank(before) && !(before >= '0' && before <= '9') && before != ';') return s;
-  return TrimBlanks(rest);
+  return rtl::TrimBlanks(rest);
 }
 
 // The fields of an item; more than three make the line invalid, so four are all that are kept.
@@ -47,7 +48,7 @@ Parts SplitAt(std::string_view s, char separator) {
   Parts parts;
   for (;;) {
     const std::size_t at = s.find(separator);
-    parts.Add(TrimBlanks(s.substr(0, at)));
+    parts.Add(rtl::TrimBlanks(s.substr(0, at)));
     if (at == std::string_view::npos) return parts;
     s.remove_prefix(at + 1);
   }
@@ -111,7 +112,7 @@ ListLine ParseListLine(std::string_view cp1251Line, int lineNumber, ListGrammar 
   const std::size_t tab = row.find('\t');
   if (tab == std::string_view::npos) return out;
   const std::size_t next = row.find('\t', tab + 1);
-  if (!TrimBlanks(row.substr(tab + 1, next == std::string_view::npos ? std::string_view::npos : next - tab - 1)).empty())
+  if (!rtl::TrimBlanks(row.substr(tab + 1, next == std::string_view::npos ? std::string_view::npos : next - tab - 1)).empty())
     return out;
   std::string one(row.substr(0, tab + 1));
   one += '1';
@@ -131,7 +132,7 @@ ListLine ParseFileLine(std::string_view cp1251Line, int lineNumber) {
   std::string_view s = cp1251Line;
   const std::size_t hash = s.find('#');
   if (hash != std::string_view::npos) s = s.substr(0, hash);
-  s = TrimBlanks(s);
+  s = rtl::TrimBlanks(s);
   if (s.empty()) {
     out.kind = hash != std::string_view::npos ? ListLine::Comment : ListLine::Blank;
     return out;
@@ -146,7 +147,7 @@ ListLine ParseFileLine(std::string_view cp1251Line, int lineNumber) {
   } else {
     const std::size_t lastSpace = s.rfind(' ');
     if (lastSpace == std::string_view::npos) return Invalid(std::move(out), "нет количества");
-    parts.Add(TrimBlanks(s.substr(0, lastSpace)));
+    parts.Add(rtl::TrimBlanks(s.substr(0, lastSpace)));
     parts.Add(s.substr(lastSpace + 1));
   }
   if (parts.size > 3) return Invalid(std::move(out), "лишние поля: ожидается «наименование; количество; группа»");
@@ -197,7 +198,7 @@ bool IsHeadingLine(const ListLine& line) {
   for (int field = 0; field < 2 && !s.empty(); ++field) {
     const std::size_t end = s.find(separator);
     // "Количество, шт.", "Наименование изделия", "Кол.:" are captions too: the first word counts.
-    std::string_view caption = TrimBlanks(s.substr(0, end));
+    std::string_view caption = rtl::TrimBlanks(s.substr(0, end));
     caption = caption.substr(0, caption.find_first_of(",.:( "));
     const std::string upper = rtl::UpperCp1251(caption);
     for (const char* c : kCaptions)
@@ -209,7 +210,7 @@ bool IsHeadingLine(const ListLine& line) {
 }
 
 std::optional<std::string> ItemText(const ListItem& item) {
-  const std::string_view name = TrimBlanks(item.Name);
+  const std::string_view name = rtl::TrimBlanks(item.Name);
   if (name.empty() || name.find_first_of(";#\t\r\n\x1A") != std::string_view::npos) return std::nullopt;
   if (item.Quantity < 0 || item.Quantity > MaxQuantity) return std::nullopt;
   std::string out(name);

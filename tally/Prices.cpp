@@ -7,6 +7,7 @@
 #include <set>
 
 #include "rtl/Cp1251.h"
+#include "rtl/SysUtils.h"
 #include "rtl/TextFile.h"
 #include "tally/Key.h"
 #include "tally/Limits.h"
@@ -16,7 +17,7 @@ namespace tally {
 namespace {
 
 std::optional<Metal> MetalFromText(std::string_view cp1251) {
-  const std::string upper = rtl::UpperCp1251(TrimBlanks(cp1251));
+  const std::string upper = rtl::UpperCp1251(rtl::TrimBlanks(cp1251));
   for (const Metal m : AllMetals) {
     const MetalInfo& info = Info(m);
     if (upper == rtl::UpperCp1251(rtl::Utf8ToCp1251(info.Russian)) || upper == rtl::UpperCp1251(info.Key) ||
@@ -28,7 +29,7 @@ std::optional<Metal> MetalFromText(std::string_view cp1251) {
 
 std::optional<Metal> MetalOfBankCode(std::string_view code) {
   for (const Metal m : AllMetals)
-    if (Info(m).BankCode != 0 && TrimBlanks(code) == std::to_string(Info(m).BankCode)) return m;
+    if (Info(m).BankCode != 0 && rtl::TrimBlanks(code) == std::to_string(Info(m).BankCode)) return m;
   return std::nullopt;
 }
 
@@ -130,7 +131,7 @@ struct BankDate {
   bool possible;
 };
 std::optional<BankDate> ReadBankDate(std::string_view d) {
-  d = TrimBlanks(d);
+  d = rtl::TrimBlanks(d);
   if (d.size() != 10 || d[2] != '.' || d[5] != '.' || !AllDigits(d.substr(0, 2)) || !AllDigits(d.substr(3, 2)) ||
       !AllDigits(d.substr(6, 4)))
     return std::nullopt;
@@ -223,7 +224,7 @@ PriceList ParseBankXml(std::string& xml) {
     const std::string dateText = RecordField(r, "Date");
     const auto date = ReadBankDate(dateText);
     if (!date) throw PriceError(where() + "нет даты Date в виде ДД.ММ.ГГГГ");
-    if (!date->possible) throw PriceError(where() + "дата «" + rtl::Cp1251ToUtf8(TrimBlanks(dateText)) + "» невозможна");
+    if (!date->possible) throw PriceError(where() + "дата «" + rtl::Cp1251ToUtf8(rtl::TrimBlanks(dateText)) + "» невозможна");
     const auto metal = MetalOfBankCode(RecordField(r, "Code"));
     if (!metal) throw PriceError(where() + "код металла Code не 1–4");
     const std::string buy = RecordField(r, "Buy");
@@ -242,14 +243,14 @@ PriceList ParseBankXml(std::string& xml) {
 // One "metal;price" line of a text price file; comments and empty lines give nothing.
 void ParseTextLine(std::string_view line, std::uint64_t number, PriceList& out, bool& any) {
   if (const auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
-  line = TrimBlanks(line);
+  line = rtl::TrimBlanks(line);
   if (line.empty()) return;
   const std::string where = "строка " + std::to_string(number) + ": ";
   const auto semicolon = line.find(';');
   if (semicolon == std::string_view::npos || line.find(';', semicolon + 1) != std::string_view::npos)
     throw PriceError(where + "ожидается «металл;цена за грамм»");
   const auto metal = MetalFromText(line.substr(0, semicolon));
-  if (!metal) throw PriceError(where + "неизвестный металл «" + rtl::Cp1251ToUtf8(TrimBlanks(line.substr(0, semicolon))) + "»");
+  if (!metal) throw PriceError(where + "неизвестный металл «" + rtl::Cp1251ToUtf8(rtl::TrimBlanks(line.substr(0, semicolon))) + "»");
   const std::string_view text = line.substr(semicolon + 1);
   const ReadDecimal price = ReadPrice(text);
   if (!price.value) throw PriceError(where + PriceProblem("цена", text, price.problem));
@@ -274,7 +275,7 @@ PriceList ReadPrices(rtl::TextFile& file) {
       rtl::ReadLn(file, line);
       if (file.Decoder.StrayBytes() > 0)
         throw PriceError("строка " + std::to_string(file.LinesRead) + ": байты, которые не читаются как UTF-8: файл испорчен");
-      if (kind == Unknown && !TrimBlanks(line).empty()) kind = TrimBlanks(line).front() == '<' ? Xml : Text;
+      if (kind == Unknown && !rtl::TrimBlanks(line).empty()) kind = rtl::TrimBlanks(line).front() == '<' ? Xml : Text;
       if (kind == Text) {
         ParseTextLine(line, file.LinesRead, out, any);
       } else {
@@ -400,8 +401,8 @@ std::string UnpricedText(const Valuation& v) {
 }
 
 std::optional<Decimal> ParsePercent(std::string_view text) {
-  std::string_view t = TrimBlanks(text);
-  if (!t.empty() && t.back() == '%') t = TrimBlanks(t.substr(0, t.size() - 1));
+  std::string_view t = rtl::TrimBlanks(text);
+  if (!t.empty() && t.back() == '%') t = rtl::TrimBlanks(t.substr(0, t.size() - 1));
   const auto d = Decimal::Parse(t);
   if (!d || d->Sign() < 0 || *d > Decimal::FromInteger(100)) return std::nullopt;
   return d;

@@ -19,8 +19,8 @@ std::string SizeText(std::uint64_t bytes);
 // limit, the files that differ only in case, the system's reason, the line.
 std::string ReadErrorReason(const rtl::EInOutError& e);
 
-// Memory ran out while this file was read or worked on: the message names it. Path is native;
-// empty for standard input.
+// Memory ran out while this file was read or worked on. Path is native; empty for standard input.
+// Its what() is English, for no one to read: the caller says it in Russian, naming Path.
 class OutOfMemory : public std::runtime_error {
  public:
   explicit OutOfMemory(std::string path) : std::runtime_error("out of memory"), path_(std::move(path)) {}

@@ -24,7 +24,18 @@ std::string BadFigureReason(const Entry& e) {
       if (!metals.empty()) metals += ", ";
       metals += std::string(Info(m).Russian) + " «" + rtl::Cp1251ToUtf8(e.FigureText(m)) + "» — " + FigureProblemText(f.problem);
     }
-  return "ошибка в цифрах записи " + SourceOf(e) + ": " + metals;
+  return "цифры записи " + SourceOf(e) + ": " + metals;
+}
+
+// The result's line for a list line; none for a blank or comment line.
+TallyLine* AddLine(TallyResult& result, const ListLine& item) {
+  if (item.kind == ListLine::Blank || item.kind == ListLine::Comment) return nullptr;
+  TallyLine& line = result.Lines.emplace_back();
+  line.Line = item.Line;
+  line.Input = item.Input;
+  line.Name = item.Name;
+  line.QuantityText = item.QuantityText;
+  return &line;
 }
 
 }  // namespace
@@ -96,6 +107,18 @@ Match MatchKey(const Catalogue& catalogue, std::string_view key, int group) {
   return out;
 }
 
+TallyResult Uncounted(const std::vector<ListLine>& list, const std::string& reason) {
+  TallyResult result;
+  result.Lines.reserve(list.size());
+  for (const ListLine& item : list)
+    if (TallyLine* line = AddLine(result, item)) {
+      line->match.fate = Fate::Invalid;
+      line->match.reason = item.kind == ListLine::Invalid ? item.Reason : reason;
+      ++result.LeftOut;
+    }
+  return result;
+}
+
 TallyResult Tally(const Catalogue& catalogue, const std::vector<ListLine>& list) {
   TallyResult result;
   result.Lines.reserve(list.size());
@@ -104,12 +127,9 @@ TallyResult Tally(const Catalogue& catalogue, const std::vector<ListLine>& list)
   std::unordered_map<std::string, Match> seen;
   std::string key;
   for (const ListLine& item : list) {
-    if (item.kind == ListLine::Blank || item.kind == ListLine::Comment) continue;
-    TallyLine& line = result.Lines.emplace_back();
-    line.Line = item.Line;
-    line.Input = item.Input;
-    line.Name = item.Name;
-    line.QuantityText = item.QuantityText;
+    TallyLine* added = AddLine(result, item);
+    if (!added) continue;
+    TallyLine& line = *added;
     if (item.kind == ListLine::Invalid) {
       line.match.fate = Fate::Invalid;
       line.match.reason = item.Reason;

@@ -59,7 +59,11 @@ struct TallyResult {
   bool IncludesExamples = false;   // a matched line is an example
 };
 
-// Throws DecimalOverflow only past the 128-bit range, which the limits keep far away.
+// Throws DecimalOverflow only past the 128-bit range, which the limits keep far away, and
+// std::bad_alloc when memory runs out (the catalogue builds its indexes on the first look-up).
 TallyResult Tally(const Catalogue& catalogue, const std::vector<ListLine>& list);
+// The lines as Tally gives them, each left out (Invalid) for `reason` (UTF-8), nothing counted:
+// for a front end whose tally could not be made, so that no line goes from view.
+TallyResult Uncounted(const std::vector<ListLine>& list, const std::string& reason);
 
 }  // namespace tally

@@ -233,9 +233,7 @@ AnsiString TApplication::TitleFromExeName(const AnsiString& path) {
 
 void TApplication::SetClock(TClock* clock) { vcl::Hints().SetClock(clock); }
 
-bool TApplication::Active() const {
-  return QCoreApplication::instance() && QGuiApplication::applicationState() == Qt::ApplicationActive;
-}
+bool TApplication::Active() const { return vcl::ApplicationActive(); }
 
 bool TApplication::HintVisible() const { return vcl::Hints().Visible(); }
 AnsiString TApplication::HintWindowText() const { return vcl::Hints().WindowText(); }

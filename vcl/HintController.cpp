@@ -8,11 +8,12 @@
 #include "vcl/qt/Text.h"
 
 namespace vcl {
-namespace {
 
 bool ApplicationActive() {
   return QCoreApplication::instance() && QGuiApplication::applicationState() == Qt::ApplicationActive;
 }
+
+namespace {
 
 // The short part (before '|') of the first hint on the way up from c.
 AnsiString HintTextFor(TControl* c) {

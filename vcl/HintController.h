@@ -14,6 +14,9 @@ class TControl;
 
 namespace vcl {
 
+// Whether the program holds the focus of the desktop: hints show only then.
+bool ApplicationActive();
+
 class HintController {
  public:
   HintController();

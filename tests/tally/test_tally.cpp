@@ -190,6 +190,24 @@ TEST(Tally, ExactTotalsFromMatchedLinesOnly) {
   EXPECT_TRUE(r.TotalMg[2].IsZero());
 }
 
+// A tally that could not be made: the same lines, every one left out with its reason, nothing counted.
+TEST(Tally, UncountedKeepsEveryLineAndCountsNothing) {
+  const auto list = tally::ParseListText("# опись\nКТ315Б 3\n\nКТ315Б пять\nС2-23;1\n");
+  const tally::TallyResult r = tally::Uncounted(list.Lines, "нет памяти");
+  ASSERT_EQ(r.Lines.size(), 3u);
+  EXPECT_EQ(r.LeftOut, 3);
+  const int lines[] = {2, 4, 5};
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(r.Lines[i].Line, lines[i]);
+    EXPECT_EQ(r.Lines[i].match.fate, Fate::Invalid);
+    EXPECT_EQ(r.Lines[i].match.entry, nullptr);
+  }
+  EXPECT_EQ(r.Lines[0].match.reason, "нет памяти");
+  EXPECT_EQ(r.Lines[1].match.reason, list.Lines[3].Reason);  // a line the list rejected keeps its own
+  EXPECT_NE(r.Lines[1].match.reason, "нет памяти");
+  for (const tally::Decimal& mg : r.TotalMg) EXPECT_TRUE(mg.IsZero());
+}
+
 // The largest figure times the largest quantity, many times over, stays exact.
 TEST(Tally, LimitsStayExact) {
   TempDir dir;
