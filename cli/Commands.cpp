@@ -106,20 +106,70 @@ tally::Catalogue LoadCatalogue(const std::string& folder) {
   return catalogue;
 }
 
-// Writes the whole output to stdout; a stream that does not take it is a failure. Text is for
-// people, and any format on a terminal is shown there: control characters are made visible.
+// Standard output, or the -o file, taking an output a piece at a time. Text is for people, and any
+// format on a terminal is shown there: control characters are made visible as the pieces pass.
+class OutputSink final : public tally::TextSink {
+ public:
+  // Standard output for `format`; `cp1251` text goes to a terminal in UTF-8.
+  OutputSink(const std::string& format, bool cp1251) {
+    const bool terminal = ::isatty(STDOUT_FILENO);
+    toUtf8_ = cp1251 && terminal;
+    const bool utf8 = toUtf8_ || (format != "csv" && format != "gost");
+    if (format == "text" || terminal) visible_.emplace(utf8);
+  }
+  // The -o file: text made visible, other formats as they are.
+  OutputSink(tally::AtomicFile& file, bool text) : file_(&file) {
+    if (text) visible_.emplace(true);
+  }
+
+  // Messages for stderr that the writer makes: each is said before the output that follows it.
+  void SayFirst(std::vector<std::string>& warnings) { warnings_ = &warnings; }
+
+  void Write(std::string_view bytes) override {
+    SayWarnings();
+    if (toUtf8_) {
+      converted_ = rtl::Cp1251ToUtf8(bytes);
+      bytes = converted_;
+    }
+    Put(visible_ ? visible_->Take(bytes) : bytes);
+  }
+  // What a last piece left waiting.
+  void Finish() {
+    SayWarnings();
+    if (visible_) Put(visible_->Take({}, true));
+  }
+
+ private:
+  void SayWarnings() {
+    if (!warnings_) return;
+    for (; said_ < warnings_->size(); ++said_) Warn((*warnings_)[said_]);
+  }
+  void Put(std::string_view bytes) {
+    if (bytes.empty()) return;
+    if (file_) file_->Write(bytes);
+    else if (!tally::WriteStandardOutput(bytes)) throw QuietFailure{};
+  }
+
+  tally::AtomicFile* file_ = nullptr;
+  bool toUtf8_ = false;
+  std::optional<tally::VisiblePieces> visible_;
+  std::string converted_;
+  std::vector<std::string>* warnings_ = nullptr;
+  std::size_t said_ = 0;
+};
+
+// Writes the whole output to stdout; a stream that does not take it is a failure.
 void WriteStdout(const std::string& bytes, const std::string& format) {
-  const bool utf8 = format != "csv" && format != "gost";
-  const std::string shown = format == "text" || ::isatty(STDOUT_FILENO) ? tally::VisibleText(bytes, utf8) : bytes;
-  if (!tally::WriteStandardOutput(shown)) throw QuietFailure{};
+  OutputSink out(format, false);
+  out.Write(bytes);
+  out.Finish();
 }
 
 // A Windows-1251 text for stdout. A terminal would show its letters as garbage, so there it goes in
 // UTF-8, and the user is told how to get the Windows-1251 file.
-void WriteCp1251Stdout(const std::string& bytes, const std::string& format, const char* toFile) {
-  if (!::isatty(STDOUT_FILENO)) return WriteStdout(bytes, format);
-  WriteStdout(rtl::Cp1251ToUtf8(bytes), "csv-utf8");
-  Warn(std::string("на терминал текст выведен в UTF-8; в Windows-1251 он выводится в файл: ") + toFile);
+void WarnCp1251OnTerminal(const char* toFile) {
+  if (::isatty(STDOUT_FILENO))
+    Warn(std::string("на терминал текст выведен в UTF-8; в Windows-1251 он выводится в файл: ") + toFile);
 }
 
 // The parser has checked the name already; this keeps a stray one from going further.
@@ -140,8 +190,10 @@ int Find(const Request& r) {
   const auto catalogue = LoadCatalogue(DataFolderOf(r));
   const auto found = tally::Find(catalogue, ArgumentText(r.text), group);
   const std::string text = tally::FormatFind(format, found);
-  if (format == tally::FindFormat::Csv) WriteCp1251Stdout(text, r.format, "> файл.csv");
-  else WriteStdout(text, r.format);
+  OutputSink out(r.format, format == tally::FindFormat::Csv);
+  out.Write(text);
+  out.Finish();
+  if (format == tally::FindFormat::Csv) WarnCp1251OnTerminal("> файл.csv");
   if (found.empty()) {
     Say("ничего не найдено: " + Quoted(r.text));
     return kExitAttention;
@@ -232,16 +284,15 @@ int Tally(const Request& r) {
     context.DataFolder = folder;
     context.Value = value ? &*value : nullptr;
     std::vector<std::string> warnings;
-    const std::string text = tally::FormatTally(format, result, context, &warnings);
-    for (const auto& w : warnings) Warn(w);
-    if (output) {
-      output->Write(format == tally::TallyFormat::Text ? tally::VisibleText(text, true) : text);
-      output->Commit();
-    } else if (format == tally::TallyFormat::Csv || format == tally::TallyFormat::Gost) {
-      WriteCp1251Stdout(text, r.format, "-o файл.csv");
-    } else {
-      WriteStdout(text, r.format);
-    }
+    const bool cp1251 = format == tally::TallyFormat::Csv || format == tally::TallyFormat::Gost;
+    std::optional<OutputSink> out;
+    if (output) out.emplace(*output, format == tally::TallyFormat::Text);
+    else out.emplace(r.format, cp1251);
+    out->SayFirst(warnings);
+    tally::WriteTally(format, result, context, *out, &warnings);
+    out->Finish();
+    if (output) output->Commit();
+    else if (cp1251) WarnCp1251OnTerminal("-o файл.csv");
   }
 
   // The same words whatever the format: a document lists what it left out, the messages say so.

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <bit>
 #include <chrono>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
+#include <thread>
 #include <type_traits>
 
 #include "reference/DataFolder.h"
@@ -35,44 +38,49 @@ bool Entry::HasBadFigure() const {
   return std::any_of(AllMetals.begin(), AllMetals.end(), [this](Metal m) { return FigureOf(m).IsBad(); });
 }
 
-Catalogue Catalogue::Load(const std::string& folder) {
-  Catalogue c;
-  c.folder_ = folder;
-  // Room for every entry at once: a vector grown step by step copies its entries and faults its
-  // pages in again at each step. A data line takes some 70 bytes; a file of shorter lines only
-  // costs one more step.
+namespace {
+
+// One group file read on its own: the eight are read side by side, then put together in tab order.
+struct GroupPart {
+  int Tab = 0;
+  std::string Path;
+  rtl::ByteArena Text;
+  EntryList Entries;
+  std::vector<std::unique_ptr<std::array<std::string_view, 10>>> LongLines;
+  std::optional<CatalogueWarning> Warning;
+  bool OutOfMemory = false;
+  std::exception_ptr Failure;  // anything else, thrown again in the caller's thread
+};
+
+void LoadGroup(GroupPart& part) noexcept {
   try {
-    std::uintmax_t bytes = 0;
-    for (const reference::ComponentGroup& group : reference::GroupCatalogue) {
-      std::error_code error;
-      const std::uintmax_t size = std::filesystem::file_size(reference::GroupFilePath(folder, group.TabIndex), error);
-      if (!error) bytes += std::min<std::uintmax_t>(size, GroupFileByteLimit);
-    }
-    c.entries_.reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(bytes / 64, std::uintmax_t(1) << 24)));
-  } catch (const std::bad_alloc&) {
-    // Then the entries grow as they come, and a file that does not fit is named when it fails.
-  }
-  // The indexes number entries in 32 bits; the limits keep a catalogue well below.
-  static_assert(reference::GroupCount * GroupFileLineLimit < kNone);
-  std::string key;
-  for (const reference::ComponentGroup& group : reference::GroupCatalogue) {
-    std::string path;
-    const std::size_t firstEntry = c.entries_.size();
-    rtl::TextFile file;
-    file.Rules = GroupFileRules;
     try {
-      path = reference::GroupFilePath(folder, group.TabIndex);
-      rtl::AssignNativeFile(file, path);
+      // Room for every entry at once: a vector grown step by step copies its entries and faults
+      // its pages in again at each step. A data line takes some 70 bytes; a file of shorter lines
+      // only costs one more step.
+      std::error_code error;
+      const std::uintmax_t size = std::filesystem::file_size(part.Path, error);
+      if (!error) {
+        try {
+          part.Entries.reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(size, GroupFileByteLimit) / 64));
+        } catch (const std::bad_alloc&) {
+          // Then the entries grow as they come, and a file that does not fit is named when it fails.
+        }
+      }
+      rtl::TextFile file;
+      file.Rules = GroupFileRules;
+      rtl::AssignNativeFile(file, part.Path);
       rtl::Reset(file);
-      path = file.OpenedPath;
+      part.Path = file.OpenedPath;
       // The name as the folder spells it, for the «Источник» of every entry; kept where entries point.
-      const std::string_view name = c.text_.keep(path.substr(path.rfind('/') + 1) + '\0');
+      const std::string_view name = part.Text.keep(part.Path.substr(part.Path.rfind('/') + 1) + '\0');
       reference::RecordFields fields;
+      std::string key;
       reference::ForEachDataLine(file, [&](std::string_view line, std::uint64_t number) {
-        const std::string_view kept = c.text_.keep(line);
+        const std::string_view kept = part.Text.keep(line);
         fields.Split(kept);
-        Entry& e = c.entries_.emplace_back();
-        e.Group = static_cast<std::uint8_t>(group.TabIndex);
+        Entry& e = part.Entries.emplace_back();
+        e.Group = static_cast<std::uint8_t>(part.Tab);
         e.Line = static_cast<int>(number);
         e.File = name.data();
         if (kept.size() <= 0xFFFF) {
@@ -84,29 +92,77 @@ Catalogue Catalogue::Load(const std::string& folder) {
             e.Size[k] = static_cast<std::uint16_t>(field.size());
           }
         } else {
-          auto& views = *c.longLines_.emplace_back(std::make_unique<std::array<std::string_view, 10>>());
+          auto& views = *part.LongLines.emplace_back(std::make_unique<std::array<std::string_view, 10>>());
           for (std::size_t k = 0; k < 10; ++k) views[k] = rtl::TrimBlanks(fields.Field[k + 1]);
           e.Text = reinterpret_cast<const char*>(&views);
           e.LongLine = true;
         }
         KeyInto(e.Name(), key);
-        e.Key = c.text_.keep(key);
+        e.Key = part.Text.keep(key);
         e.Example = e.Note() == kExampleNote.view();
       });
     } catch (const rtl::EInOutError& error) {
       // A file that fails half way gives nothing rather than a part.
-      c.entries_.resize(firstEntry);
-      if (!error.Path.empty()) path = error.Path;
+      part.Entries = {};
+      part.LongLines.clear();
+      if (!error.Path.empty()) part.Path = error.Path;
+      part.Warning = CatalogueWarning{part.Tab, part.Path, error.ErrorCode, part.Path + ": " + ReadErrorReason(error)};
+    }
+  } catch (const std::bad_alloc&) {
+    part.OutOfMemory = true;
+  } catch (const std::length_error&) {
+    // The text kept has reached the arena's 4 GiB: for the catalogue, memory has run out.
+    part.OutOfMemory = true;
+  } catch (...) {
+    part.Failure = std::current_exception();
+  }
+}
+
+}  // namespace
+
+Catalogue Catalogue::Load(const std::string& folder) {
+  Catalogue c;
+  c.folder_ = folder;
+  std::vector<GroupPart> parts;
+  try {
+    parts.resize(reference::GroupCatalogue.size());
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      parts[i].Tab = reference::GroupCatalogue[i].TabIndex;
+      parts[i].Path = reference::GroupFilePath(folder, parts[i].Tab);
+    }
+  } catch (const std::bad_alloc&) {
+    throw OutOfMemory(folder);
+  }
+  {
+    std::vector<std::jthread> threads;
+    for (GroupPart& part : parts) {
       try {
-        c.warnings_.push_back({group.TabIndex, path, error.ErrorCode, path + ": " + ReadErrorReason(error)});
-      } catch (const std::bad_alloc&) {
-        throw OutOfMemory(path);
+        threads.emplace_back([&part] { LoadGroup(part); });
+      } catch (const std::exception&) {
+        LoadGroup(part);  // no thread to be had: read it here
       }
+    }
+  }  // joined
+  // The indexes number entries in 32 bits; the limits keep a catalogue well below.
+  static_assert(reference::GroupCount * GroupFileLineLimit < kNone);
+  std::size_t total = 0;
+  for (const GroupPart& part : parts) total += part.Entries.size();
+  try {
+    c.entries_.reserve(total);
+  } catch (const std::bad_alloc&) {
+    // Then the entries grow as they are put together, and the group that does not fit is named.
+  }
+  for (GroupPart& part : parts) {
+    if (part.Failure) std::rethrow_exception(part.Failure);
+    if (part.OutOfMemory) throw OutOfMemory(part.Path);
+    try {
+      if (part.Warning) c.warnings_.push_back(std::move(*part.Warning));
+      c.entries_.insert(c.entries_.end(), part.Entries.begin(), part.Entries.end());
+      part.Entries = {};  // its pages go back as the whole is made
+      for (auto& views : part.LongLines) c.longLines_.push_back(std::move(views));
+      c.text_.push_back(std::move(part.Text));
     } catch (const std::bad_alloc&) {
-      throw OutOfMemory(path.empty() ? folder : path);
-    } catch (const std::length_error&) {
-      // The text kept has reached the arena's 4 GiB: for the catalogue, memory has run out.
-      throw OutOfMemory(path.empty() ? folder : path);
+      throw OutOfMemory(part.Path);
     }
   }
   return c;

@@ -65,8 +65,9 @@ using EntryList = std::vector<Entry, rtl::BigAllocator<Entry>>;
 class Catalogue {
  public:
   // Reads the eight group files of the folder (a native path), each at most GroupFileByteLimit
-  // and GroupFileLineLimit (tally/Limits.h). Files that cannot be read give a warning each and
-  // no entries; nothing is printed. Memory running out throws OutOfMemory naming the file.
+  // and GroupFileLineLimit (tally/Limits.h), side by side in threads of their own. Files that
+  // cannot be read give a warning each, in tab order, and no entries; nothing is printed. Memory
+  // running out throws OutOfMemory naming the first such file in tab order.
   static Catalogue Load(const std::string& folder);
 
   Catalogue() = default;
@@ -134,7 +135,7 @@ class Catalogue {
   void ForShortKeyCandidates(std::string_view key, Take&& take) const;
 
   std::string folder_;
-  rtl::ByteArena text_;  // the data lines and keys; entries point into it
+  std::vector<rtl::ByteArena> text_;  // each group's data lines and keys; entries point into them
   EntryList entries_;
   std::vector<std::unique_ptr<std::array<std::string_view, 10>>> longLines_;  // fields of lines of 64 KiB or more
   std::vector<CatalogueWarning> warnings_;

@@ -221,10 +221,10 @@ Figure ParseFigure(std::string_view text) {
   text = rtl::TrimBlanks(text);
   if (text.empty()) return {};
   const ReadDecimal read = Decimal::Read(text, FigureMaxDecimals);
-  if (!read.value) return {Figure::Bad, Decimal(), read.problem};
-  if (read.value->Abs() > FigureLimitMg) return {Figure::Bad, *read.value, NumberProblem::TooLarge};
-  if (read.value->Sign() < 0) return {Figure::Bad, *read.value, NumberProblem::Negative};
-  return {Figure::Number, *read.value};
+  if (!read.value) return {Decimal(), Figure::Bad, read.problem};
+  if (read.value->Abs() > FigureLimitMg) return {*read.value, Figure::Bad, NumberProblem::TooLarge};
+  if (read.value->Sign() < 0) return {*read.value, Figure::Bad, NumberProblem::Negative};
+  return {*read.value, Figure::Number};
 }
 
 std::string FigureProblemText(NumberProblem problem) {

@@ -19,7 +19,7 @@ struct DecimalOverflow : std::overflow_error {
 };
 
 // Why a text is not the number asked for.
-enum class NumberProblem {
+enum class NumberProblem : std::uint8_t {
   None,
   NotANumber,       // anything but digits with at most one ',' or '.' and a leading minus
   Negative,         // below zero where that makes no sense
@@ -91,9 +91,10 @@ Decimal MoneyValue(Decimal grams, Decimal pricePerGram, Decimal percent);
 // around allowed. Empty (or only spaces) is no figure. A bad figure is never counted: a negative
 // one, one of more than 9 decimals or more than 1,000,000 mg, and any other text.
 struct Figure {
-  enum Kind { None, Number, Bad };
-  Kind kind = None;
+  enum Kind : std::uint8_t { None, Number, Bad };
+  // The value first and the two small fields after it: 32 bytes where 48 were, six to a tally line.
   Decimal value;  // Number, or a bad figure that is a number all the same (negative, too large)
+  Kind kind = None;
   NumberProblem problem = NumberProblem::None;  // Bad: why
 
   bool IsBad() const { return kind == Bad; }

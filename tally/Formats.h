@@ -30,7 +30,18 @@ struct TallyOutputContext {
   const Valuation* Value = nullptr;        // with --prices
 };
 
+// Where an output goes as it is made, a piece at a time: a long list's output is never held whole.
+class TextSink {
+ public:
+  virtual ~TextSink() = default;
+  // Takes the next piece; may throw (a write that failed), which ends the writing.
+  virtual void Write(std::string_view bytes) = 0;
+};
+
 // `warnings` receives messages for stderr (Russian, UTF-8), e.g. ruthenium left out of the 1C form.
+void WriteTally(TallyFormat format, const TallyResult& result, const TallyOutputContext& context, TextSink& sink,
+                std::vector<std::string>* warnings = nullptr);
+// The same bytes in one string.
 std::string FormatTally(TallyFormat format, const TallyResult& result, const TallyOutputContext& context,
                         std::vector<std::string>* warnings = nullptr);
 

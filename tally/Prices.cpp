@@ -1,6 +1,7 @@
 #include "tally/Prices.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <pugixml.hpp>
 #include <set>
@@ -144,12 +145,22 @@ std::string RecordField(const pugi::xml_node& record, const char* name) {
   return rtl::Utf8ToCp1251(record.child(name).text().get());
 }
 
-// The 1-based line of a byte of the text.
-int LineAt(const std::string& text, std::ptrdiff_t offset) {
-  if (offset < 0) return 0;
-  const auto end = text.begin() + std::min<std::ptrdiff_t>(offset, static_cast<std::ptrdiff_t>(text.size()));
-  return 1 + static_cast<int>(std::count(text.begin(), end, '\n'));
-}
+// Where the text's lines end, to give a byte's line: counted once, where counting from the start
+// for each record took the file's length times its records.
+class LineEnds {
+ public:
+  explicit LineEnds(std::string_view text) {
+    for (std::size_t at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', at + 1)) ends_.push_back(at);
+  }
+  // The 1-based line of a byte, 0 for none.
+  int LineAt(std::ptrdiff_t offset) const {
+    if (offset < 0) return 0;
+    return 1 + static_cast<int>(std::lower_bound(ends_.begin(), ends_.end(), static_cast<std::size_t>(offset)) - ends_.begin());
+  }
+
+ private:
+  std::vector<std::size_t> ends_;
+};
 
 std::string XmlProblem(pugi::xml_parse_status status) {
   switch (status) {
@@ -169,12 +180,31 @@ std::string XmlProblem(pugi::xml_parse_status status) {
   }
 }
 
+// The elements named Record at any depth, in document order (what "//Record" selects), without
+// the node set XPath would build of them.
+template <class Visit>
+void ForEachRecord(const pugi::xml_document& doc, Visit&& visit) {
+  pugi::xml_node n = doc.first_child();
+  while (n) {
+    if (n.type() == pugi::node_element && std::strcmp(n.name(), "Record") == 0) visit(n);
+    if (n.first_child()) {
+      n = n.first_child();
+      continue;
+    }
+    while (n && !n.next_sibling()) n = n.parent();
+    if (n) n = n.next_sibling();
+  }
+}
+
 // The text of the answer in UTF-8, line ends as LF so a parser's offset gives the file's line.
-PriceList ParseBankXml(const std::string& xml) {
+// Parsed where it lies: the parser's tree points into it.
+PriceList ParseBankXml(std::string& xml) {
+  const LineEnds lines(xml);
   pugi::xml_document doc;
-  const pugi::xml_parse_result parsed = doc.load_buffer(xml.data(), xml.size(), pugi::parse_default, pugi::encoding_utf8);
+  const pugi::xml_parse_result parsed =
+      doc.load_buffer_inplace(xml.data(), xml.size(), pugi::parse_default, pugi::encoding_utf8);
   if (!parsed)
-    throw PriceError("строка " + std::to_string(LineAt(xml, parsed.offset)) + ": файл XML не разобран: " +
+    throw PriceError("строка " + std::to_string(lines.LineAt(parsed.offset)) + ": файл XML не разобран: " +
                      XmlProblem(parsed.status));
   PriceList out;
   out.FromBank = true;
@@ -184,27 +214,28 @@ PriceList ParseBankXml(const std::string& xml) {
   };
   std::map<std::pair<std::string, Metal>, Seen> seen;
   int records = 0;
-  for (const pugi::xpath_node& x : doc.select_nodes("//Record")) {
-    const pugi::xml_node r = x.node();
+  ForEachRecord(doc, [&](const pugi::xml_node& r) {
     ++records;
-    const int line = LineAt(xml, r.offset_debug());
-    const std::string where =
-        "запись " + std::to_string(records) + (line > 0 ? " (строка " + std::to_string(line) + ")" : "") + ": ";
+    // The record's place, for a message only.
+    const auto where = [&] {
+      const int line = lines.LineAt(r.offset_debug());
+      return "запись " + std::to_string(records) + (line > 0 ? " (строка " + std::to_string(line) + ")" : "") + ": ";
+    };
     const std::string dateText = RecordField(r, "Date");
     const auto date = ReadBankDate(dateText);
-    if (!date) throw PriceError(where + "нет даты Date в виде ДД.ММ.ГГГГ");
-    if (!date->possible) throw PriceError(where + "дата «" + rtl::Cp1251ToUtf8(rtl::TrimBlanks(dateText)) + "» невозможна");
+    if (!date) throw PriceError(where() + "нет даты Date в виде ДД.ММ.ГГГГ");
+    if (!date->possible) throw PriceError(where() + "дата «" + rtl::Cp1251ToUtf8(rtl::TrimBlanks(dateText)) + "» невозможна");
     const auto metal = MetalOfBankCode(RecordField(r, "Code"));
-    if (!metal) throw PriceError(where + "код металла Code не 1–4");
+    if (!metal) throw PriceError(where() + "код металла Code не 1–4");
     const std::string buy = RecordField(r, "Buy");
     const ReadDecimal price = ReadPrice(buy);
-    if (!price.value) throw PriceError(where + PriceProblem("цена Buy", buy, price.problem));
+    if (!price.value) throw PriceError(where() + PriceProblem("цена Buy", buy, price.problem));
     const auto [it, fresh] = seen.try_emplace({date->iso, *metal}, Seen{*price.value, records});
     if (!fresh && it->second.price != *price.value)
-      throw PriceError(where + "вторая цена металла «" + std::string(Info(*metal).Russian) + "» на " + date->iso +
+      throw PriceError(where() + "вторая цена металла «" + std::string(Info(*metal).Russian) + "» на " + date->iso +
                        ", не та, что в записи " + std::to_string(it->second.record));
     if (fresh) out.Quotes.push_back({date->iso, *metal, *price.value});
-  }
+  });
   if (records == 0) throw PriceError("в файле XML нет записей Record с ценами Банка России");
   return OnDate(out, "");
 }
@@ -248,11 +279,14 @@ PriceList ReadPrices(rtl::TextFile& file) {
       if (kind == Text) {
         ParseTextLine(line, file.LinesRead, out, any);
       } else {
-        xml += rtl::Cp1251ToUtf8(line);
+        // A line of plain ASCII, as a Bank of Russia answer is, needs no second copy to convert it.
+        if (std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) xml += line;
+        else xml += rtl::Cp1251ToUtf8(line);
         xml += '\n';
       }
     } while (!rtl::Eof(file));
     rtl::CloseFile(file);
+    std::string().swap(line);  // a one-line answer's line is as long as the answer
     if (kind == Xml) return ParseBankXml(xml);
   } catch (const std::bad_alloc&) {
     rtl::CloseFile(file);

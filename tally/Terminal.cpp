@@ -8,12 +8,16 @@
 
 namespace tally {
 
-std::string VisibleText(std::string_view text, bool utf8) {
+namespace {
+
+// Appends the visible form of `text` to `out`; the count of bytes taken, which leaves a last byte
+// that the next piece decides when this is not the last.
+std::size_t AppendVisible(std::string& out, std::string_view text, bool utf8, bool last) {
   static const char kHex[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  std::size_t i = 0;
+  for (; i < text.size(); ++i) {
     const auto b = static_cast<unsigned char>(text[i]);
+    if (!last && i + 1 == text.size() && (b == '\r' || (utf8 && b == 0xC2))) break;
     const bool lineEnd = b == '\n' || (b == '\r' && i + 1 < text.size() && text[i + 1] == '\n');
     if ((b < 0x20 && b != '\t' && !lineEnd) || b == 0x7F) {
       out += "\\x";
@@ -29,7 +33,29 @@ std::string VisibleText(std::string_view text, bool utf8) {
       out += static_cast<char>(b);
     }
   }
+  return i;
+}
+
+}  // namespace
+
+std::string VisibleText(std::string_view text, bool utf8) {
+  std::string out;
+  out.reserve(text.size());
+  AppendVisible(out, text, utf8, true);
   return out;
+}
+
+std::string_view VisiblePieces::Take(std::string_view piece, bool last) {
+  out_.clear();
+  std::string_view text = piece;
+  if (!held_.empty()) {  // a rare byte: the piece is copied behind it
+    held_.append(piece);
+    text = held_;
+  }
+  const std::size_t taken = AppendVisible(out_, text, utf8_, last);
+  std::string rest(text.substr(taken));  // a byte at most
+  held_ = std::move(rest);
+  return out_;
 }
 
 namespace {

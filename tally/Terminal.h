@@ -11,6 +11,20 @@ namespace tally {
 // U+009F) as "\u009b". Windows-1251 text has no C1: its bytes 0x80-0x9F are letters and signs.
 std::string VisibleText(std::string_view text, bool utf8);
 
+// VisibleText for a text that comes in pieces, as a long output is written: the same bytes as
+// VisibleText of the whole. A CR or, in UTF-8, a 0xC2 at the end of a piece waits for the next one,
+// which decides what it is.
+class VisiblePieces {
+ public:
+  explicit VisiblePieces(bool utf8) : utf8_(utf8) {}
+  // The visible text of what can be decided so far, `last` for the final piece; valid until the next call.
+  std::string_view Take(std::string_view piece, bool last = false);
+
+ private:
+  bool utf8_;
+  std::string held_, out_;
+};
+
 // Writes all the bytes to standard output and flushes it. False when it did not take them; the
 // reason is kept for the report at exit.
 bool WriteStandardOutput(std::string_view bytes);

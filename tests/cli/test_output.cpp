@@ -550,27 +550,53 @@ INSTANTIATE_TEST_SUITE_P(Cli, FullOutput, testing::Values(
     [](const testing::TestParamInfo<FullCase>& p) { return std::string(p.param.name); });
 // clang-format on
 
+// An output of many pieces fails at the first one that is not taken: the same one message, no
+// other, and the status of a failure, whatever the format.
+TEST(FullOutput, ALongTallyFailsAtItsFirstPiece) {
+  Work w;
+  std::string list;
+  for (int i = 0; i < 20000; ++i) list += i % 10 ? "KT315Б;1\n" : "нет такого;1\n";
+  TempDir::Write(w.work / "длинная.txt", list);
+  const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+  if (full < 0) GTEST_SKIP() << "no /dev/full here";
+  for (const char* format : {"text", "json", "csv", "gost"}) {
+    SCOPED_TRACE(format);
+    const Outcome r = w.Finish(w.Start({"tally", "длинная.txt", "--format", format}, -1, full));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "dragmet-cli: стандартный вывод не записан: нет места на диске\n");
+  }
+  ::close(full);
+}
+
 // A reader that stops reading (`| head`) ends the program quietly: by SIGPIPE as usual, or, where
 // SIGPIPE is ignored, with status 2; never with a message.
 TEST(ClosedPipe, EndsQuietly) {
   Work w;
-  for (const bool ignored : {false, true}) {
-    SCOPED_TRACE(ignored ? "SIGPIPE ignored" : "SIGPIPE as usual");
-    int pipe[2];
-    ASSERT_EQ(::pipe2(pipe, O_CLOEXEC), 0);
-    ::close(pipe[0]);
-    struct sigaction old {}, now {};
-    now.sa_handler = ignored ? SIG_IGN : SIG_DFL;
-    ::sigaction(SIGPIPE, &now, &old);  // the child takes over the disposition
-    const pid_t pid = w.Start({"find", "KT315"}, -1, pipe[1]);
-    ::sigaction(SIGPIPE, &old, nullptr);
-    ::close(pipe[1]);
-    const Outcome r = w.Finish(pid);
-    if (ignored)
-      EXPECT_EQ(r.status, 2);
-    else
-      EXPECT_EQ(r.signal, SIGPIPE);
-    EXPECT_EQ(r.err, "");
+  std::string list;
+  for (int i = 0; i < 20000; ++i) list += "KT315Б;1\n";
+  TempDir::Write(w.work / "длинная.txt", list);
+  // A short output, and long ones that stop at their first piece.
+  const std::vector<std::vector<std::string>> commands = {
+      {"find", "KT315"}, {"tally", "длинная.txt"}, {"tally", "длинная.txt", "--format", "json"}};
+  for (const auto& args : commands) {
+    for (const bool ignored : {false, true}) {
+      SCOPED_TRACE(args.back() + (ignored ? ", SIGPIPE ignored" : ", SIGPIPE as usual"));
+      int pipe[2];
+      ASSERT_EQ(::pipe2(pipe, O_CLOEXEC), 0);
+      ::close(pipe[0]);
+      struct sigaction old {}, now {};
+      now.sa_handler = ignored ? SIG_IGN : SIG_DFL;
+      ::sigaction(SIGPIPE, &now, &old);  // the child takes over the disposition
+      const pid_t pid = w.Start(args, -1, pipe[1]);
+      ::sigaction(SIGPIPE, &old, nullptr);
+      ::close(pipe[1]);
+      const Outcome r = w.Finish(pid);
+      if (ignored)
+        EXPECT_EQ(r.status, 2);
+      else
+        EXPECT_EQ(r.signal, SIGPIPE);
+      EXPECT_EQ(r.err, "");
+    }
   }
 }
 

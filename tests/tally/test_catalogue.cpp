@@ -2,6 +2,7 @@
 // kept whole, and the entries after it read as written.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "Fixture.h"
@@ -29,6 +30,35 @@ TEST(Catalogue, KeepsALineLongerThanABlock) {
   ASSERT_EQ(c.WithKey(tally::Key(rtl::Utf8ToCp1251("кд 522а"))).size(), 1u);
   EXPECT_EQ(c.WithKey(tally::Key(rtl::Utf8ToCp1251("КТ315Б"))).front()->Line, 3);
   EXPECT_EQ(c.Entries()[2].Name(), rtl::Utf8ToCp1251("МЛТ-0,125"));
+}
+
+// The eight files are read side by side: entries and warnings still come in tab order, whatever
+// file is done first, and a file that fails gives nothing of its own.
+TEST(Catalogue, GroupsReadSideBySideComeInTabOrder) {
+  TempDir dir;
+  fixture::WriteAllGroups();
+  std::string big = fixture::kHeading;
+  for (int i = 1; i <= 20000; ++i) big += fixture::Row(i, "", "Р" + std::to_string(i), "1");
+  fixture::WriteGroup(1, big);
+  fixture::WriteGroup(3, fixture::kHeading + fixture::Row(1, "", "КТ315Б", "1,5"));
+  std::filesystem::remove(reference::GroupFilePath("данные", 4));
+  std::filesystem::remove(reference::GroupFilePath("данные", 6));
+  std::filesystem::create_directory(reference::GroupFilePath("данные", 6));
+  fixture::WriteGroup(8, fixture::kHeading + fixture::Row(7, "", "6Н1П", "2"));
+  for (int run = 0; run < 5; ++run) {
+    const auto c = tally::Catalogue::Load("данные");
+    ASSERT_EQ(c.Entries().size(), 20002u);
+    EXPECT_EQ(c.Entries()[0].Group, 1);
+    EXPECT_EQ(c.Entries()[19999].Name(), rtl::Utf8ToCp1251("Р20000"));
+    EXPECT_EQ(c.Entries()[20000].Group, 3);
+    EXPECT_EQ(c.Entries()[20001].Group, 8);
+    EXPECT_EQ(c.Entries()[20001].Line, 3);
+    ASSERT_EQ(c.Warnings().size(), 2u);
+    EXPECT_EQ(c.Warnings()[0].Group, 4);
+    EXPECT_EQ(c.Warnings()[0].ErrorCode, 2);
+    EXPECT_EQ(c.Warnings()[1].Group, 6);
+    EXPECT_NE(c.Warnings()[1].Message.find(reference::GroupFileName(6)), std::string::npos) << c.Warnings()[1].Message;
+  }
 }
 
 }  // namespace

@@ -191,6 +191,43 @@ TEST(Formats, JsonDecimalsAreStringsWithAPoint) {
   EXPECT_TRUE(j["unpriced_g"]["tantalum"].is_null());
 }
 
+// JSON is written line by line without the library's tree: its bytes must still be what the library
+// writes, and every string must come back as it went in. Names with quotes, backslashes, every
+// control character, DEL, Windows-1251's unassigned byte, an ambiguous key; a data folder whose
+// name is not UTF-8; a list line with text after its name.
+TEST(Formats, JsonOfHostileNamesIsTheLibrarysOwnDump) {
+  TempDir dir;
+  fixture::WriteAllGroups();
+  std::string controls;
+  for (char c = 1; c < 0x20; ++c)
+    if (c != '\t' && c != '\n' && c != '\r' && c != '|' && c != 0x1A) controls += c;  // a field's own bytes
+  const std::string quoted = "К\"в\\ч" + controls + "\x7f";
+  TempDir::Write(reference::GroupFilePath("данные", 2),
+                 rtl::Utf8ToCp1251(fixture::kHeading) + "|1||" + rtl::Utf8ToCp1251(quoted) + "|1,5|2||||||\r\n" +
+                     "|2||BAD\x98|3|||||||\r\n|3||\"Q\"|1|||||||\r\n|4||\"Q\"|2|||||||\r\n");
+  tally::Catalogue catalogue = tally::Catalogue::Load("данные");
+  const std::string list = rtl::Utf8ToCp1251(quoted) + ";2\nBAD\x98;1\n\"Q\";1\n\\\\;1\n\x1b[31m;x\n";
+  const tally::TallyResult result = tally::Tally(catalogue, tally::ParseListText(list).Lines);
+  const std::string folder = "данные\xFF\xC3(";  // bytes a name may hold that are not UTF-8
+  const std::string json = tally::FormatTallyJson(result, {folder, nullptr});
+  const auto parsed = nlohmann::ordered_json::parse(json);
+  EXPECT_EQ(parsed.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n", json);
+  EXPECT_EQ(parsed["data"], "данные\xEF\xBF\xBD\xEF\xBF\xBD(");
+  ASSERT_EQ(parsed["lines"].size(), 5u);
+  const auto& first = parsed["lines"][0];
+  EXPECT_EQ(first["status"], "matched");
+  EXPECT_EQ(first["input"], quoted + ";2");
+  EXPECT_EQ(first["name"], quoted);
+  EXPECT_EQ(first["written_name"], quoted);
+  EXPECT_EQ(parsed["lines"][1]["name"], "BAD\xC2\x98");
+  EXPECT_EQ(parsed["lines"][2]["status"], "ambiguous");
+  ASSERT_EQ(parsed["lines"][2]["candidates"].size(), 2u);
+  EXPECT_EQ(parsed["lines"][2]["candidates"][1]["name"], "\"Q\"");
+  EXPECT_EQ(parsed["lines"][3]["input"], "\\\\;1");
+  EXPECT_EQ(parsed["lines"][4]["status"], "invalid");
+  EXPECT_EQ(parsed["lines"][4]["input"], "\x1b[31m;x");
+}
+
 TEST(Formats, TextTableAlignsCyrillicByCharacters) {
   TempDir dir;
   const Result r = Make();

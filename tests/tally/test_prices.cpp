@@ -140,7 +140,22 @@ INSTANTIATE_TEST_SUITE_P(
                 kRecordHead + "<Record Date=\"01.12.2026\" Code=\"1\"><Buy>7000</Buy></Record>\r\n"
                               "<Record Date=\"01.12.2026\" Code=\"1\"><Buy>7001</Buy></Record>\r\n</Metall>",
                 "запись 2 (строка 4): вторая цена металла «золото» на 2026-12-01, не та, что в записи 1"},
-        BadCase{"Html", "<html><body>Ошибка</body></html>", "в файле XML нет записей Record с ценами Банка России"}),
+        BadCase{"Html", "<html><body>Ошибка</body></html>", "в файле XML нет записей Record с ценами Банка России"},
+        // Records are found at any depth, counted in document order, a nested one after its parent.
+        BadCase{"XmlNestedRecordCountsAfterItsParent",
+                "<a><b><Record Date=\"01.12.2026\" Code=\"1\"><Buy>1</Buy></Record></b>\n"
+                "<Record Date=\"01.12.2026\" Code=\"2\"><Buy>1</Buy>\n<Record Date=\"01.12.2026\" Code=\"9\"/></Record></a>",
+                "запись 3 (строка 3): код металла Code не 1–4"},
+        BadCase{"XmlFaultOnAFarLine",
+                [] {
+                  std::string xml = kRecordHead;
+                  for (int day = 1; day <= 28; ++day)
+                    for (int n = 0; n < 100; ++n)
+                      xml += "<Record Date=\"" + std::string(day < 10 ? "0" : "") + std::to_string(day) +
+                             ".11.2026\" Code=\"" + std::to_string(n % 4 + 1) + "\"><Buy>1</Buy></Record>\r\n";
+                  return xml + "<Record Date=\"31.11.2026\" Code=\"1\"><Buy>1</Buy></Record>\r\n</Metall>";
+                }(),
+                "запись 2801 (строка 2803): дата «31.11.2026» невозможна"}),
     [](const auto& row) { return row.param.name; });
 
 const std::string kBankXml =

@@ -22,6 +22,23 @@ TEST_P(Visible, ShowsWhatWouldSteerATerminal) {
   EXPECT_EQ(tally::VisibleText(GetParam().in, GetParam().utf8), GetParam().out);
 }
 
+// A long output is made visible a piece at a time: cut anywhere, and byte by byte, the same text.
+TEST_P(Visible, TheSameInPieces) {
+  const std::string& in = GetParam().in;
+  for (std::size_t cut = 0; cut <= in.size(); ++cut) {
+    tally::VisiblePieces pieces(GetParam().utf8);
+    std::string out(pieces.Take(std::string_view(in).substr(0, cut)));
+    out += pieces.Take(std::string_view(in).substr(cut));
+    out += pieces.Take({}, true);
+    EXPECT_EQ(out, GetParam().out) << "cut at " << cut;
+  }
+  tally::VisiblePieces pieces(GetParam().utf8);
+  std::string out;
+  for (std::size_t i = 0; i < in.size(); ++i) out += pieces.Take(std::string_view(in).substr(i, 1), i + 1 == in.size());
+  if (in.empty()) out += pieces.Take({}, true);
+  EXPECT_EQ(out, GetParam().out) << "byte by byte";
+}
+
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Terminal, Visible, testing::Values(
     VisibleCase{"PlainTextPasses", "КТ315Б\t120\n", true, "КТ315Б\t120\n"},
@@ -32,7 +49,9 @@ INSTANTIATE_TEST_SUITE_P(Terminal, Visible, testing::Values(
     VisibleCase{"C1InUtf8", "a\xC2\x9B" "1m\xC2\x80\xC2\x9F", true, "a\\u009b1m\\u0080\\u009f"},
     VisibleCase{"LettersNextToC1Pass", "\xC2\xA0\xC2\xAB", true, "\xC2\xA0\xC2\xAB"},
     VisibleCase{"Windows1251HasNoC1", "\xC2\x9B\x98", false, "\xC2\x9B\x98"},
-    VisibleCase{"TruncatedC2AtTheEnd", "a\xC2", true, "a\xC2"}),
+    VisibleCase{"TruncatedC2AtTheEnd", "a\xC2", true, "a\xC2"},
+    VisibleCase{"CrAtTheEnd", "a\r", true, "a\\x0d"},
+    VisibleCase{"C2BeforeC1", "\xC2\xC2\x85\r\r\n", true, "\xC2\\u0085\\x0d\r\n"}),
     [](const testing::TestParamInfo<VisibleCase>& p) { return std::string(p.param.name); });
 // clang-format on
 
