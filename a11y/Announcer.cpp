@@ -8,7 +8,7 @@
 
 namespace a11y {
 
-QAccessibleInterface* LineEditFactory(QObject* object);                   // LineEditAccessible.cpp
+QAccessibleInterface* LineEditFactory(QObject* object);                       // LineEditAccessible.cpp
 QAccessibleInterface* ReadOnlyTextFactory(QObject* object, bool labelsText);  // ReadOnlyText.cpp
 
 namespace {

@@ -22,17 +22,13 @@ class LineEditAccessible final : public QAccessibleWidget,
     return s;
   }
   void setText(QAccessible::Text t, const QString& value) override {
-    if (t == QAccessible::Value)
-      SetValidated(value);
-    else
-      QAccessibleWidget::setText(t, value);
+    if (t == QAccessible::Value) SetValidated(value);
+    else QAccessibleWidget::setText(t, value);
   }
   QAccessible::State state() const override {
     QAccessible::State s = QAccessibleWidget::state();
-    if (edit()->isReadOnly())
-      s.readOnly = true;
-    else
-      s.editable = true;
+    if (edit()->isReadOnly()) s.readOnly = true;
+    else s.editable = true;
     s.selectableText = true;
     if (edit()->echoMode() != QLineEdit::Normal) s.passwordEdit = true;
     return s;
@@ -84,7 +80,9 @@ class LineEditAccessible final : public QAccessibleWidget,
     const QRect r(x, box.top() + (box.height() - fm.height()) / 2, w, fm.height());
     return QRect(edit()->mapToGlobal(r.topLeft()), r.size());
   }
-  int offsetAtPoint(const QPoint& point) const override { return edit()->cursorPositionAt(edit()->mapFromGlobal(point)); }
+  int offsetAtPoint(const QPoint& point) const override {
+    return edit()->cursorPositionAt(edit()->mapFromGlobal(point));
+  }
   void scrollToSubstring(int start, int end) override {
     edit()->setCursorPosition(end);
     edit()->setCursorPosition(start);
@@ -106,9 +104,7 @@ class LineEditAccessible final : public QAccessibleWidget,
  private:
   QLineEdit* edit() const { return static_cast<QLineEdit*>(object()); }
   // What the field shows: a password field shows as many dots as it has characters.
-  QString Shown() const {
-    return edit()->echoMode() == QLineEdit::Normal ? edit()->text() : edit()->displayText();
-  }
+  QString Shown() const { return edit()->echoMode() == QLineEdit::Normal ? edit()->text() : edit()->displayText(); }
   void SetValidated(QString value) {
     if (const QValidator* v = edit()->validator()) {
       int pos = 0;

@@ -26,7 +26,9 @@ class ReadOnlyTextAccessible : public QAccessibleWidget, public QAccessibleTextI
   void setSelection(int, int, int) override {}
   int cursorPosition() const override { return 0; }
   void setCursorPosition(int) override {}
-  QString text(int start, int end) const override { return start > end ? QString() : Content().mid(start, end - start); }
+  QString text(int start, int end) const override {
+    return start > end ? QString() : Content().mid(start, end - start);
+  }
   QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override {
     return TextBeforeOffset(Content(), offset == -2 ? 0 : offset, type, start, end);
   }

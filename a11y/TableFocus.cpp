@@ -15,7 +15,8 @@ class CellOnFocus final : public QObject {
   bool eventFilter(QObject*, QEvent* e) override {
     if (e->type() != QEvent::FocusIn) return false;
     // After the view's own handling, which may make the first cell current.
-    QMetaObject::invokeMethod(this, [this] { Say(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { Say(); }, Qt::QueuedConnection);
     return false;
   }
 

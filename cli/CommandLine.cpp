@@ -20,12 +20,12 @@ int ParseCommandLine(int argc, char** argv, Request* request) {
   app.add_option("--data", r.data, "папка с восемью файлами групп")->option_text("DIR");
 
   auto* find = options.AddCommand("find", "найти изделие по части наименования во всех группах");
-  find->add_option("TEXT", r.text, "часть наименования; регистр, алфавит (кириллица или латиница),\n"
-                                   "пробелы и дефисы не важны")
+  find->add_option("TEXT", r.text,
+                   "часть наименования; регистр, алфавит (кириллица или латиница),\n"
+                   "пробелы и дефисы не важны")
       ->required()
       ->type_name("");
-  find->add_option("--group", r.group, "искать только в группе: номер закладки 1–8 или её название")
-      ->option_text("G");
+  find->add_option("--group", r.group, "искать только в группе: номер закладки 1–8 или её название")->option_text("G");
   options.Choice(find->add_option("--format", r.format, "формат вывода (по умолчанию text)"), {"text", "csv", "json"})
       ->option_text("text|csv|json");
   find->footer(
@@ -34,16 +34,21 @@ int ParseCommandLine(int argc, char** argv, Request* request) {
 
   auto* tally = options.AddCommand("tally", "итоги по металлам для описи (списка изделий)");
   tally->add_option("LIST", r.list, "файл описи или - для стандартного ввода")->required()->type_name("");
-  tally->add_option("--prices", r.prices, "цены за грамм: текстовый файл «металл;цена» или XML\n"
-                                          "Банка России с ценами драгоценных металлов")
+  tally
+      ->add_option("--prices", r.prices,
+                   "цены за грамм: текстовый файл «металл;цена» или XML\n"
+                   "Банка России с ценами драгоценных металлов")
       ->option_text("FILE");
   tally->add_option("--payable", r.payable, "оплачиваемая доля металла в процентах (по умолчанию 100)")
       ->option_text("PERCENT");
-  tally->add_option("--date", r.date, "цены Банка России на эту дату (по умолчанию — последняя\n"
-                                      "цена каждого металла)")
+  tally
+      ->add_option("--date", r.date,
+                   "цены Банка России на эту дату (по умолчанию — последняя\n"
+                   "цена каждого металла)")
       ->option_text("YYYY-MM-DD");
-  options.Choice(tally->add_option("--format", r.format, "формат вывода (по умолчанию text)"),
-                 {"text", "json", "csv", "csv-utf8", "1c", "gost", "pdf", "xlsx"})
+  options
+      .Choice(tally->add_option("--format", r.format, "формат вывода (по умолчанию text)"),
+              {"text", "json", "csv", "csv-utf8", "1c", "gost", "pdf", "xlsx"})
       ->option_text("text|json|csv|csv-utf8|1c|gost|pdf|xlsx");
   tally->add_option("-o,--output", r.output, "записать результат в файл (атомарно), а не на stdout")
       ->option_text("FILE");

@@ -16,7 +16,7 @@ struct Request {
   std::string list;
   std::string prices;
   std::string payable = "100";
-  std::string date;     // --date, YYYY-MM-DD
+  std::string date;  // --date, YYYY-MM-DD
   std::string output;
   // every command
   std::string format = "text";

@@ -82,8 +82,7 @@ std::string DataFolderOf(const Request& r) {
       throw Failure{
           "папка данных не найдена: нет ни ./данные, ни $XDG_DATA_HOME/dragmet/данные, ни установленного "
           "образца; укажите её через --data"};
-    default:
-      break;
+    default: break;
   }
   // A folder that is there but cannot be listed or entered would read as eight missing files.
   DIR* dir = ::opendir(folder.Path.c_str());
@@ -209,7 +208,8 @@ int Tally(const Request& r) {
     throw Failure{"--format " + r.format + ": документ пишется только в файл: укажите -o ФАЙЛ." + r.format};
   const auto percent = tally::ParsePercent(r.payable);
   if (!percent) throw Failure{"--payable: " + Quoted(r.payable) + " — не число от 0 до 100"};
-  if (!r.date.empty() && !tally::IsIsoDate(r.date)) throw Failure{"--date: " + Quoted(r.date) + " — не дата вида ГГГГ-ММ-ДД"};
+  if (!r.date.empty() && !tally::IsIsoDate(r.date))
+    throw Failure{"--date: " + Quoted(r.date) + " — не дата вида ГГГГ-ММ-ДД"};
   const std::string folder = DataFolderOf(r);
 
   // The target is checked, and its temporary file made, before anything is read: a refused target
@@ -217,10 +217,8 @@ int Tally(const Request& r) {
   std::optional<tally::AtomicFile> output;
   if (!r.output.empty() && r.output != "-") {
     tally::Inputs inputs;
-    if (r.list == "-")
-      inputs.Descriptors.push_back({STDIN_FILENO, "опись (стандартный ввод)"});
-    else
-      inputs.Files.push_back({r.list, "опись"});
+    if (r.list == "-") inputs.Descriptors.push_back({STDIN_FILENO, "опись (стандартный ввод)"});
+    else inputs.Files.push_back({r.list, "опись"});
     if (!r.prices.empty()) inputs.Files.push_back({r.prices, "файл цен"});
     inputs.DataFolder = folder;
     output.emplace(r.output, inputs);
@@ -311,7 +309,6 @@ int Tally(const Request& r) {
   }
   return status;
 }
-
 
 int Check(const Request& r) {
   const auto format = Known(tally::ParseCheckFormat(r.format), r.format);

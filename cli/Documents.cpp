@@ -21,7 +21,8 @@ void WriteDocument(const std::string& moduleFileName, const tally::ActDocument& 
   const std::string module = ModulePath(moduleFileName);
   struct stat st {};
   if (::stat(module.c_str(), &st) != 0)
-    throw std::runtime_error("нет модуля «" + module + "», который пишет этот формат: программа установлена не полностью");
+    throw std::runtime_error("нет модуля «" + module +
+                             "», который пишет этот формат: программа установлена не полностью");
   // Kept loaded to the end: Qt's and the library's own objects outlive the call.
   void* handle = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle)

@@ -53,11 +53,20 @@ struct QtOption {
   bool withEqual;  // "-name=value" is taken as well
 };
 constexpr QtOption kQtOptions[] = {
-    {"-platform", true, false},      {"-platformpluginpath", true, false}, {"-platformtheme", true, false},
-    {"-plugin", true, false},        {"-qwindowgeometry", true, false},    {"-qwindowicon", true, false},
-    {"-qwindowtitle", true, false},  {"-session", true, false},            {"-display", true, false},
-    {"-geometry", true, false},      {"-style", true, true},               {"-stylesheet", true, true},
-    {"-reverse", false, false},      {"-widgetcount", false, false},
+    {"-platform", true, false},
+    {"-platformpluginpath", true, false},
+    {"-platformtheme", true, false},
+    {"-plugin", true, false},
+    {"-qwindowgeometry", true, false},
+    {"-qwindowicon", true, false},
+    {"-qwindowtitle", true, false},
+    {"-session", true, false},
+    {"-display", true, false},
+    {"-geometry", true, false},
+    {"-style", true, true},
+    {"-stylesheet", true, true},
+    {"-reverse", false, false},
+    {"-widgetcount", false, false},
 };
 
 const QtOption* FindQtOption(std::string_view arg) {
@@ -173,7 +182,8 @@ std::optional<std::string> Options::WrongChoice() const {
 
 // "find, tally или check"
 std::string Options::CommandList() const {
-  const auto commands = app_.get_subcommands(std::function<bool(const CLI::App*)>([](const CLI::App*) { return true; }));
+  const auto commands =
+      app_.get_subcommands(std::function<bool(const CLI::App*)>([](const CLI::App*) { return true; }));
   std::string list;
   for (std::size_t i = 0; i < commands.size(); ++i)
     list += (i == 0 ? "" : i + 1 == commands.size() ? " или " : ", ") + commands[i]->get_name();

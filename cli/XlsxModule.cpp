@@ -6,7 +6,7 @@
 #include "tally/ActXlsx.h"
 
 extern "C" __attribute__((visibility("default"))) int dragmet_write_document(const tally::ActDocument* act,
-                                                                              const char* path, std::string* error) {
+                                                                             const char* path, std::string* error) {
   try {
     tally::WriteActXlsx(*act, path);
     return 0;

@@ -40,7 +40,8 @@ ActDialog::ActDialog(const tally::ActFields& f, QWidget* parent) : QDialog(paren
                           f.Chairman.Position);
   chairmanName_ = add(QStringLiteral("ChairmanName"), QStringLiteral("Председатель комиссии, &ФИО:"), f.Chairman.Name);
   QString members;
-  for (const tally::Signer& m : f.Members) members += U(m.Position) + QStringLiteral("; ") + U(m.Name) + QLatin1Char('\n');
+  for (const tally::Signer& m : f.Members)
+    members += U(m.Position) + QStringLiteral("; ") + U(m.Name) + QLatin1Char('\n');
   members_ = new QPlainTextEdit(members, this);
   members_->setObjectName(QStringLiteral("Members"));
   members_->setAccessibleName(QStringLiteral("Члены комиссии"));
@@ -53,9 +54,10 @@ ActDialog::ActDialog(const tally::ActFields& f, QWidget* parent) : QDialog(paren
                              QStringLiteral("Материально ответственное лицо, д&олжность:"), f.Responsible.Position);
   responsibleName_ = add(QStringLiteral("ResponsibleName"), QStringLiteral("Материально ответственное лицо, Ф&ИО:"),
                          f.Responsible.Name);
-  auto* note = new QLabel(QStringLiteral("Реквизиты хранятся в файле описи строками «#акт …» и попадают в печать, PDF "
-                                         "и электронную таблицу; пустые поля печатаются чертой, чтобы вписать от руки."),
-                          this);
+  auto* note =
+      new QLabel(QStringLiteral("Реквизиты хранятся в файле описи строками «#акт …» и попадают в печать, PDF "
+                                "и электронную таблицу; пустые поля печатаются чертой, чтобы вписать от руки."),
+                 this);
   note->setWordWrap(true);
   layout->addWidget(note);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);

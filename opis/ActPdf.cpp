@@ -61,14 +61,15 @@ QStringList Wrap(const QString& text, const QFontMetricsF& fm, qreal width, bool
 
 qreal WidestWord(const QString& text, const QFontMetricsF& fm) {
   qreal w = 0;
-  for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) w = std::max(w, fm.horizontalAdvance(word));
+  for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+    w = std::max(w, fm.horizontalAdvance(word));
   return w;
 }
 
 // What a page holds, recorded first so that every page can say how many there are.
 struct Op {
   enum Kind { Text, Line } kind;
-  QRectF rect;   // Text: where; Line: from top-left to bottom-right
+  QRectF rect;  // Text: where; Line: from top-left to bottom-right
   QString text;
   QFont font;
   int align = Qt::AlignLeft;
@@ -76,9 +77,7 @@ struct Op {
 
 class Pages {
  public:
-  Pages(qreal width, qreal height, qreal mm) : width_(width), height_(height), mm_(mm) {
-    pages_.emplace_back();
-  }
+  Pages(qreal width, qreal height, qreal mm) : width_(width), height_(height), mm_(mm) { pages_.emplace_back(); }
   qreal Width() const { return width_; }
   qreal Mm(qreal v) const { return v * mm_; }
   qreal Y() const { return y_; }
@@ -132,8 +131,13 @@ struct Table {
 class TableLayout {
  public:
   TableLayout(const Table& t, const QPaintDevice* device, qreal points, qreal pad, qreal available, bool breakWords)
-      : t_(t), device_(device), font_(Font(points)), bold_(Font(points, true)), headFont_(Font(points - 0.5, true)),
-        pad_(pad), breakWords_(breakWords) {
+      : t_(t),
+        device_(device),
+        font_(Font(points)),
+        bold_(Font(points, true)),
+        headFont_(Font(points - 0.5, true)),
+        pad_(pad),
+        breakWords_(breakWords) {
     const std::size_t n = t.right.size();
     min_.assign(n, 0);
     natural_.assign(n, 0);
@@ -357,7 +361,8 @@ Table TotalsTable(const tally::ActDocument& act) {
     t.body.push_back(std::move(row));
   }
   if (act.Priced)
-    t.body.push_back({{QStringLiteral("Всего"), 0, 5, 1, true}, {U(act.ValueTotal.Shown), 5, 1, 1, true},
+    t.body.push_back({{QStringLiteral("Всего"), 0, 5, 1, true},
+                      {U(act.ValueTotal.Shown), 5, 1, 1, true},
                       {U(act.PayableTotal.Shown), 6, 1, 1, true}});
   return t;
 }
@@ -396,7 +401,8 @@ void Signatures(Pages& pages, const QPaintDevice* device, const tally::ActFields
   pages.Need(total);
   pages.Advance(fm.height());
   const qreal columns[3][2] = {{0, 0.40}, {0.44, 0.64}, {0.68, 1.0}};
-  const QString captions[3] = {QStringLiteral("(должность)"), QStringLiteral("(подпись)"), QStringLiteral("(расшифровка подписи)")};
+  const QString captions[3] = {QStringLiteral("(должность)"), QStringLiteral("(подпись)"),
+                               QStringLiteral("(расшифровка подписи)")};
   for (const Group& g : groups) {
     pages.Text(QRectF(0, pages.Y(), w, fm.height()), g.caption, bold);
     pages.Advance(fm.height() * 1.4);
@@ -437,7 +443,8 @@ Pages Lay(const tally::ActDocument& act, const QPaintDevice* device, qreal width
             QStringLiteral("Содержание драгоценных металлов — по справочным данным «%1».").arg(U(act.DataName)), body);
   pages.Advance(fm.height() * 0.6);
 
-  const bool anyCounted = std::any_of(act.Lines.begin(), act.Lines.end(), [](const tally::ActLine& l) { return l.Counted; });
+  const bool anyCounted =
+      std::any_of(act.Lines.begin(), act.Lines.end(), [](const tally::ActLine& l) { return l.Counted; });
   if (anyCounted) {
     const Table lines = LinesTable(act);
     TableLayout layout = Fit(lines, device, mm, width);
@@ -467,7 +474,8 @@ Pages Lay(const tally::ActDocument& act, const QPaintDevice* device, qreal width
               small);
     // The dates the value rests on, plainly when they differ: each metal's is in «Дата цены».
     if (act.DatesDiffer)
-      Paragraph(pages, device, QStringLiteral("Внимание: %1 — у каждого металла своя дата.").arg(U(act.PriceDates)), bold);
+      Paragraph(pages, device, QStringLiteral("Внимание: %1 — у каждого металла своя дата.").arg(U(act.PriceDates)),
+                bold);
     else if (!act.PriceDates.empty())
       Paragraph(pages, device, Capitalised(U(act.PriceDates)) + QStringLiteral("."), small);
     if (!act.Unpriced.empty())

@@ -15,7 +15,8 @@ void InsertLines::undo() { model_->RemoveItems(row_, int(items_.size())); }
 
 RemoveLines::RemoveLines(ListModel* model, QList<int> rows) : model_(model), rows_(std::move(rows)) {
   std::sort(rows_.begin(), rows_.end());
-  setText(rows_.size() == 1 ? QStringLiteral("удаление строки") : QStringLiteral("удаление %1 строк").arg(rows_.size()));
+  setText(rows_.size() == 1 ? QStringLiteral("удаление строки")
+                            : QStringLiteral("удаление %1 строк").arg(rows_.size()));
 }
 
 void RemoveLines::redo() {

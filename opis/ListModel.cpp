@@ -13,20 +13,19 @@
 
 #include "rtl/SysUtils.h"
 
+#include "Text.h"
 #include "reference/DataFolder.h"
 #include "reference/GroupCatalogue.h"
 #include "tally/Formats.h"
 #include "tally/Key.h"
 #include "tally/Metal.h"
 #include "tally/Reasons.h"
-#include "Text.h"
 
 namespace opis {
 
 using tally::Fate;
 
-ListModel::ListModel(QObject* parent)
-    : QAbstractTableModel(parent), catalogue_(std::make_unique<tally::Catalogue>()) {}
+ListModel::ListModel(QObject* parent) : QAbstractTableModel(parent), catalogue_(std::make_unique<tally::Catalogue>()) {}
 
 ListModel::~ListModel() = default;
 
@@ -64,9 +63,8 @@ QString ReadFailure(const QString& what, const QString& path, const std::functio
 }  // namespace
 
 bool ListModel::ReadList(const QString& path, std::vector<tally::ListLine>* lines, QString* error) {
-  *error = ReadFailure(QStringLiteral("файл"), path, [&] {
-    *lines = std::move(tally::ReadListFile(QFile::encodeName(path).toStdString()).Lines);
-  });
+  *error = ReadFailure(QStringLiteral("файл"), path,
+                       [&] { *lines = std::move(tally::ReadListFile(QFile::encodeName(path).toStdString()).Lines); });
   return error->isEmpty();
 }
 
@@ -101,7 +99,9 @@ DataLoad ListModel::LoadData(const QString& chosen, bool fallBack) {
     // A folder remembered from earlier may be gone: the usual lookup stands in for it.
     if (fallBack) found = reference::FindDataFolder();
   }
-  load.folder = found.Path.empty() ? QString() : QFileInfo(QFile::decodeName(QByteArray::fromStdString(found.Path))).absoluteFilePath();
+  load.folder = found.Path.empty()
+                    ? QString()
+                    : QFileInfo(QFile::decodeName(QByteArray::fromStdString(found.Path))).absoluteFilePath();
   const bool readable = found.Source != reference::DataFolderSource::None && QFileInfo(load.folder).isDir();
   // The old lines point into the old catalogue: replace and recount in one reset.
   beginResetModel();
@@ -121,7 +121,8 @@ DataLoad ListModel::LoadData(const QString& chosen, bool fallBack) {
   if (found.Source == reference::DataFolderSource::None)
     load.problems << QStringLiteral("папка «данные» не найдена: выберите её в меню «Данные»");
   if (found.Source == reference::DataFolderSource::InstalledSample)
-    load.problems << QStringLiteral("используется установленный образец данных: цифры в нём по большей части примерные");
+    load.problems << QStringLiteral(
+        "используется установленный образец данных: цифры в нём по большей части примерные");
   for (const tally::CatalogueWarning& w : catalogue_->Warnings()) load.problems << FromUtf8(w.Message);
   emit Changed();
   return load;
@@ -321,9 +322,7 @@ QString ListModel::MetalHeading(int metal) {
   return FromUtf8(tally::Info(tally::AllMetals[std::size_t(metal)]).Column);
 }
 
-QString ListModel::MetalName(int metal) {
-  return FromUtf8(tally::Info(tally::AllMetals[std::size_t(metal)]).Russian);
-}
+QString ListModel::MetalName(int metal) { return FromUtf8(tally::Info(tally::AllMetals[std::size_t(metal)]).Russian); }
 
 QString ListModel::Number(const tally::Decimal& d) { return FromUtf8(d.ToGroupedString(',')); }
 QString ListModel::Money(const tally::Decimal& d) { return FromUtf8(d.ToGroupedString(',', 2)); }
@@ -336,8 +335,9 @@ QString ListModel::TotalsText() const {
 }
 
 QString ListModel::TotalLine(int m) const {
-  QString text = QStringLiteral("%1: %2 мг = %3 г")
-                     .arg(MetalName(m), Number(result_.TotalMg[std::size_t(m)]), Number(result_.TotalG[std::size_t(m)]));
+  QString text =
+      QStringLiteral("%1: %2 мг = %3 г")
+          .arg(MetalName(m), Number(result_.TotalMg[std::size_t(m)]), Number(result_.TotalG[std::size_t(m)]));
   if (value_ && value_->Rub[std::size_t(m)]) {
     text += QStringLiteral("; %1 ₽").arg(Money(*value_->Rub[std::size_t(m)]));
     // Each metal's own date where the prices are of different days.
@@ -352,8 +352,10 @@ QString ListModel::TotalLine(int m) const {
 
 QString ListModel::ValueLine() const {
   if (value_) {
-    QString text = QStringLiteral("Стоимость всего: %1 ₽ (к выплате %2 %").arg(Money(value_->TotalRub), PayableText());
-    if (const std::string dates = tally::PriceDatesText(*value_); !dates.empty()) text += QStringLiteral(", ") + FromUtf8(dates);
+    QString text = QStringLiteral("Стоимость всего: %1 ₽ (к выплате %2 %")
+                       .arg(Money(value_->TotalRub), PayableText());
+    if (const std::string dates = tally::PriceDatesText(*value_); !dates.empty())
+      text += QStringLiteral(", ") + FromUtf8(dates);
     text += QStringLiteral(")");
     if (const std::string unpriced = tally::UnpricedText(*value_); !unpriced.empty())
       text += QStringLiteral("; без цены: ") + FromUtf8(unpriced);
@@ -385,8 +387,11 @@ bool ListModel::Less(int a, int b, int column) const {
     };
     return byDecimal(q(la), q(lb));
   }
-  if (column >= FirstPerPieceColumn && column < DataNameColumn) return byDecimal(figure(la, column), figure(lb, column));
-  const int order = data(index(a, column), Qt::DisplayRole).toString().localeAwareCompare(data(index(b, column), Qt::DisplayRole).toString());
+  if (column >= FirstPerPieceColumn && column < DataNameColumn)
+    return byDecimal(figure(la, column), figure(lb, column));
+  const int order = data(index(a, column), Qt::DisplayRole)
+                        .toString()
+                        .localeAwareCompare(data(index(b, column), Qt::DisplayRole).toString());
   return order != 0 ? order < 0 : a < b;
 }
 
@@ -398,11 +403,13 @@ QString ListModel::EntryText(const tally::Entry& e) {
   QStringList figures;
   for (int m = 0; m < int(tally::MetalCount); ++m) {
     const tally::Figure f = e.FigureOf(tally::AllMetals[std::size_t(m)]);
-    if (f.kind == tally::Figure::Number && !f.value.IsZero()) figures << MetalHeading(m) + QLatin1Char(' ') + Number(f.value);
+    if (f.kind == tally::Figure::Number && !f.value.IsZero())
+      figures << MetalHeading(m) + QLatin1Char(' ') + Number(f.value);
   }
   return QStringLiteral("%1: %2 (%3)")
       .arg(FromCp(e.Name()),
-           figures.isEmpty() ? QStringLiteral("без драгметаллов") : figures.join(QStringLiteral(", ")) + QStringLiteral(" мг/шт."),
+           figures.isEmpty() ? QStringLiteral("без драгметаллов")
+                             : figures.join(QStringLiteral(", ")) + QStringLiteral(" мг/шт."),
            FromUtf8(tally::SourceOf(e)));
 }
 
@@ -423,8 +430,7 @@ QString ListModel::FateText(const tally::TallyLine& line) {
       return names.isEmpty() ? QStringLiteral("не найдена")
                              : QStringLiteral("не найдена; похожие: %1").arg(names.join(QStringLiteral(", ")));
     }
-    case Fate::Invalid:
-      return QStringLiteral("ошибка: %1").arg(FromUtf8(m.reason));
+    case Fate::Invalid: return QStringLiteral("ошибка: %1").arg(FromUtf8(m.reason));
   }
   return {};
 }
@@ -470,7 +476,8 @@ QVariant ListModel::data(const QModelIndex& index, int role) const {
   if (role == Qt::ToolTipRole) {
     if (line.match.entry)
       return QStringLiteral("По справочнику: %1 (%2, %3)")
-          .arg(FromCp(line.match.entry->Name()), GroupName(line.match.entry->Group), FromUtf8(tally::SourceOf(*line.match.entry)));
+          .arg(FromCp(line.match.entry->Name()), GroupName(line.match.entry->Group),
+               FromUtf8(tally::SourceOf(*line.match.entry)));
     return FateText(line);
   }
   if (role == Qt::TextAlignmentRole && (col == NumberColumn || (col >= QuantityColumn && col < DataNameColumn)))
@@ -505,22 +512,27 @@ QVariant ListModel::headerData(int section, Qt::Orientation orientation, int rol
   if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
   const bool tip = role == Qt::ToolTipRole;
   switch (section) {
-    case NumberColumn: return tip ? QStringLiteral("Номер строки в описи; щелчок — порядок описи") : QStringLiteral("№");
-    case NameColumn: return tip ? QStringLiteral("Наименование, как оно записано в описи") : QStringLiteral("Наименование");
+    case NumberColumn:
+      return tip ? QStringLiteral("Номер строки в описи; щелчок — порядок описи") : QStringLiteral("№");
+    case NameColumn:
+      return tip ? QStringLiteral("Наименование, как оно записано в описи") : QStringLiteral("Наименование");
     case GroupColumn: return QStringLiteral("Группа");
     case QuantityColumn: return tip ? QStringLiteral("Количество, шт.") : QStringLiteral("Кол-во");
-    case DataNameColumn: return tip ? QStringLiteral("Наименование, как оно записано в файле данных") : QStringLiteral("По справочнику");
+    case DataNameColumn:
+      return tip ? QStringLiteral("Наименование, как оно записано в файле данных") : QStringLiteral("По справочнику");
     case SourceColumn: return tip ? QStringLiteral("Файл данных и строка в нём") : QStringLiteral("Источник");
     case StatusColumn: return QStringLiteral("Состояние");
     default: break;
   }
   if (section >= FirstPerPieceColumn && section < FirstLineColumn) {
     const int m = section - FirstPerPieceColumn;
-    return tip ? QStringLiteral("%1, мг в одной штуке").arg(MetalName(m)) : QStringLiteral("%1 мг/шт").arg(MetalHeading(m));
+    return tip ? QStringLiteral("%1, мг в одной штуке").arg(MetalName(m))
+               : QStringLiteral("%1 мг/шт").arg(MetalHeading(m));
   }
   if (section >= FirstLineColumn && section < DataNameColumn) {
     const int m = section - FirstLineColumn;
-    return tip ? QStringLiteral("%1, мг во всех штуках строки").arg(MetalName(m)) : QStringLiteral("%1 мг").arg(MetalHeading(m));
+    return tip ? QStringLiteral("%1, мг во всех штуках строки").arg(MetalName(m))
+               : QStringLiteral("%1 мг").arg(MetalHeading(m));
   }
   return {};
 }
@@ -564,8 +576,7 @@ bool ListModel::setData(const QModelIndex& index, const QVariant& value, int rol
       emit EditRequested(index.row(), lineOf(name, quantity, GroupName(g)), QStringLiteral("выбор группы"));
       return true;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 

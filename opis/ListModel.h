@@ -18,9 +18,8 @@
 
 namespace opis {
 
-
 struct DataLoad {
-  QString folder;      // native path in use; empty when none was found
+  QString folder;        // native path in use; empty when none was found
   QStringList problems;  // missing group files, the installed sample, a folder that is gone
 };
 
@@ -108,8 +107,8 @@ class ListModel : public QAbstractTableModel {
   bool Less(int rowA, int rowB, int column) const;
 
   // Texts shared by the table, the totals and the printed report.
-  static QString MetalHeading(int metal);  // "Au"
-  static QString MetalName(int metal);     // "золото"
+  static QString MetalHeading(int metal);          // "Au"
+  static QString MetalName(int metal);             // "золото"
   static QString Number(const tally::Decimal& d);  // decimal comma, no rounding, grouped for people
   static QString Money(const tally::Decimal& d);   // two decimals, grouped
   static QString FateText(const tally::TallyLine& line);

@@ -3,10 +3,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QCompleter>
 #include <QDate>
-#include <QCloseEvent>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -21,20 +22,19 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QDialogButtonBox>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
-#include <QTextBrowser>
-#include <QStyle>
-#include <QMenu>
 #include <QPrinter>
 #include <QSettings>
 #include <QSignalBlocker>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTableView>
+#include <QTextBrowser>
 #include <QUndoStack>
 #include <QVBoxLayout>
 #include <functional>
@@ -135,10 +135,11 @@ void OpisWindow::BuildCentre() {
   connect(table_, &QWidget::customContextMenuRequested, this, &OpisWindow::TableMenu);
   table_->verticalHeader()->hide();  // «№» is the list's own number, whatever the order shown
   // A click on «№» gives the list's own order back, never its reverse.
-  connect(table_->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, [this](int section, Qt::SortOrder order) {
-    if (section == ListModel::NumberColumn && order == Qt::DescendingOrder)
-      table_->sortByColumn(ListModel::NumberColumn, Qt::AscendingOrder);
-  });
+  connect(table_->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this,
+          [this](int section, Qt::SortOrder order) {
+            if (section == ListModel::NumberColumn && order == Qt::DescendingOrder)
+              table_->sortByColumn(ListModel::NumberColumn, Qt::AscendingOrder);
+          });
   table_->setSelectionBehavior(QAbstractItemView::SelectItems);
   table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   table_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
@@ -198,8 +199,7 @@ void OpisWindow::BuildCentre() {
   connect(quantity_, &QLineEdit::returnPressed, this, &OpisWindow::AddFromFields);
   connect(name_, &QLineEdit::returnPressed, this, [this] {
     // A name typed with its quantity ("КТ315Б 5") is added at once; else the quantity comes next.
-    if (quantity_->text().trimmed().isEmpty() && !name_->Completer()->popup()->isVisible())
-      quantity_->setFocus();
+    if (quantity_->text().trimmed().isEmpty() && !name_->Completer()->popup()->isVisible()) quantity_->setFocus();
   });
   connect(name_, &NameField::LinesPasted, this, &OpisWindow::AddText);
   connect(name_, &NameField::SuggestionsShown, this, [this](int count) {
@@ -245,8 +245,8 @@ void OpisWindow::BuildMenus() {
   recentMenu_ = file->addMenu(QStringLiteral("Не&давние файлы"));
   RebuildRecentMenu();
   add(file, QStringLiteral("&Сохранить"), keys(QKeySequence::Save), &OpisWindow::Save);
-  add(file, QStringLiteral("Сохранить &как…"), keys(QKeySequence::SaveAs, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)),
-      &OpisWindow::SaveAsDialog);
+  add(file, QStringLiteral("Сохранить &как…"),
+      keys(QKeySequence::SaveAs, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)), &OpisWindow::SaveAsDialog);
   file->addSeparator();
   add(file, QStringLiteral("&Реквизиты акта…"), {}, &OpisWindow::EditActFields);
   QMenu* exportMenu = file->addMenu(QStringLiteral("&Экспорт"));
@@ -273,7 +273,8 @@ void OpisWindow::BuildMenus() {
   addAction(redo);
   edit->addSeparator();
   add(edit, QStringLiteral("&Копировать"), keys(QKeySequence::Copy), &OpisWindow::CopyCells);
-  add(edit, QStringLiteral("Копировать и&тоги"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)}, &OpisWindow::CopyTotals);
+  add(edit, QStringLiteral("Копировать и&тоги"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)},
+      &OpisWindow::CopyTotals);
   add(edit, QStringLiteral("В&ставить строки"), keys(QKeySequence::Paste), &OpisWindow::PasteLines);
   add(edit, QStringLiteral("&Удалить строки"), keys(QKeySequence::Delete), &OpisWindow::DeleteLines);
 
@@ -300,7 +301,8 @@ void OpisWindow::BuildMenus() {
   add(dataMenu, QStringLiteral("&Без цен"), {}, &OpisWindow::ClearPrices);
 
   QMenu* help = menuBar()->addMenu(QStringLiteral("&Справка"));
-  add(help, QStringLiteral("&Справка"), keys(QKeySequence::HelpContents, QKeySequence(Qt::Key_F1)), &OpisWindow::ShowHelp);
+  add(help, QStringLiteral("&Справка"), keys(QKeySequence::HelpContents, QKeySequence(Qt::Key_F1)),
+      &OpisWindow::ShowHelp);
   add(help, QStringLiteral("&О программе"), {}, &OpisWindow::ShowAbout);
 }
 
@@ -311,11 +313,15 @@ void OpisWindow::FitColumns() {
   const int pad = 2 * table_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table_) + 12;
   const auto header = [&](int column) {
     return table_->horizontalHeader()->fontMetrics().horizontalAdvance(
-               order_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString()) + pad + 8;
+               order_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString()) +
+           pad + 8;
   };
-  const auto fit = [&](int column, const QString& sample) { table_->setColumnWidth(column, std::max(fm.horizontalAdvance(sample) + pad, header(column))); };
+  const auto fit = [&](int column, const QString& sample) {
+    table_->setColumnWidth(column, std::max(fm.horizontalAdvance(sample) + pad, header(column)));
+  };
   int group = 0;
-  for (int g = 1; g <= reference::GroupCount; ++g) group = std::max(group, fm.horizontalAdvance(ListModel::GroupName(g)));
+  for (int g = 1; g <= reference::GroupCount; ++g)
+    group = std::max(group, fm.horizontalAdvance(ListModel::GroupName(g)));
   fit(ListModel::NumberColumn, QStringLiteral("999"));
   fit(ListModel::NameColumn, QStringLiteral("КТ3102АМ-1"));
   table_->setColumnWidth(ListModel::GroupColumn, group + pad);
@@ -413,9 +419,9 @@ void OpisWindow::RebuildRecentMenu() {
 bool OpisWindow::MaySpoilList() {
   if (undo_->isClean()) return true;
   const QString name = listPath_.isEmpty() ? QStringLiteral("Новая опись") : QFileInfo(listPath_).fileName();
-  const auto answer = QMessageBox::question(
-      this, kTitle, QStringLiteral("Опись «%1» изменена. Сохранить изменения?").arg(name),
-      QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+  const auto answer =
+      QMessageBox::question(this, kTitle, QStringLiteral("Опись «%1» изменена. Сохранить изменения?").arg(name),
+                            QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
   if (answer == QMessageBox::Save) return Save();
   return answer == QMessageBox::Discard;
 }
@@ -426,10 +432,8 @@ bool OpisWindow::OpenList(const QString& path, bool quiet) {
   std::vector<tally::ListLine> lines;
   QString error;
   if (!ListModel::ReadList(path, &lines, &error)) {
-    if (quiet)
-      startProblem_ = error;
-    else
-      ShowFileError(error);
+    if (quiet) startProblem_ = error;
+    else ShowFileError(error);
     RefreshStatus();
     return false;
   }
@@ -454,7 +458,8 @@ tally::Inputs OpisWindow::ReadInputs(bool savingTheList) const {
   return inputs;
 }
 
-bool OpisWindow::WriteFile(const QString& path, bool savingTheList, const std::function<void(tally::AtomicFile&)>& fill) {
+bool OpisWindow::WriteFile(const QString& path, bool savingTheList,
+                           const std::function<void(tally::AtomicFile&)>& fill) {
   try {
     tally::AtomicFile file(QFile::encodeName(path).toStdString(), ReadInputs(savingTheList));
     fill(file);
@@ -515,7 +520,8 @@ void OpisWindow::AddText(const QString& text) {
   QString heading;
   std::vector<tally::ListLine> items = ListModel::NewLines(ToCp(text), &heading);
   if (!heading.isEmpty())
-    statusBar()->showMessage(QStringLiteral("Строка заголовка таблицы пропущена: «%1»").arg(heading.simplified()), 8000);
+    statusBar()->showMessage(QStringLiteral("Строка заголовка таблицы пропущена: «%1»").arg(heading.simplified()),
+                             8000);
   if (items.empty()) return;
   const int first = model_->rowCount();
   const int count = static_cast<int>(items.size());
@@ -665,9 +671,9 @@ void OpisWindow::ChooseDataFolder() {
 
 void OpisWindow::LoadPrices() {
   QSettings settings;
-  const QString path = QFileDialog::getOpenFileName(
-      this, QStringLiteral("Цены драгметаллов"), settings.value(QStringLiteral("lastPriceFolder")).toString(),
-      QStringLiteral("Цены (*.txt *.csv *.xml);;Все файлы (*)"));
+  const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Цены драгметаллов"),
+                                                    settings.value(QStringLiteral("lastPriceFolder")).toString(),
+                                                    QStringLiteral("Цены (*.txt *.csv *.xml);;Все файлы (*)"));
   if (path.isEmpty()) return;
   settings.setValue(QStringLiteral("lastPriceFolder"), QFileInfo(path).absolutePath());
   LoadPricesFrom(path);
@@ -697,11 +703,12 @@ void OpisWindow::RefreshPriceDates() {
   priceDate_->setEnabled(dates.size() > 1);
 }
 
-QString OpisWindow::AskExportPath(const QString& title, const QString& filter, const QString& suffix, QString* chosenFilter) {
+QString OpisWindow::AskExportPath(const QString& title, const QString& filter, const QString& suffix,
+                                  QString* chosenFilter) {
   QSettings settings;
   const QString base = listPath_.isEmpty() ? QStringLiteral("опись") : QFileInfo(listPath_).completeBaseName();
-  const QString start = QDir(settings.value(QStringLiteral("lastExportFolder"), QDir::homePath()).toString())
-                            .filePath(base + suffix);
+  const QString start =
+      QDir(settings.value(QStringLiteral("lastExportFolder"), QDir::homePath()).toString()).filePath(base + suffix);
   const QString path = QFileDialog::getSaveFileName(this, title, start, filter, chosenFilter);
   if (!path.isEmpty()) settings.setValue(QStringLiteral("lastExportFolder"), QFileInfo(path).absolutePath());
   return path;
@@ -805,11 +812,14 @@ bool OpisWindow::PrintAct(QPrinter& printer) {
 
 bool OpisWindow::PrintPdfTo(const QString& path) {
   const tally::ActDocument act = model_->Act();
-  return WriteDocument(path, [&](const std::string& temp) { return WriteActPdf(act, QFile::decodeName(QByteArray::fromStdString(temp))); });
+  return WriteDocument(path, [&](const std::string& temp) {
+    return WriteActPdf(act, QFile::decodeName(QByteArray::fromStdString(temp)));
+  });
 }
 
 void OpisWindow::PrintPdf() {
-  const QString path = AskExportPath(QStringLiteral("Печать в PDF"), QStringLiteral("PDF (*.pdf)"), QStringLiteral(".pdf"));
+  const QString path =
+      AskExportPath(QStringLiteral("Печать в PDF"), QStringLiteral("PDF (*.pdf)"), QStringLiteral(".pdf"));
   if (!path.isEmpty()) PrintPdfTo(path);
 }
 

@@ -105,7 +105,8 @@ class OpisWindow : public QMainWindow {
   QList<int> SelectedRows() const;
   // A document file written through the one writer by a library that writes by name.
   bool WriteDocument(const QString& path, const std::function<QString(const std::string& temp)>& write);
-  QString AskExportPath(const QString& title, const QString& filter, const QString& suffix, QString* chosenFilter = nullptr);
+  QString AskExportPath(const QString& title, const QString& filter, const QString& suffix,
+                        QString* chosenFilter = nullptr);
   // Every file the window writes goes through here: refused targets and failures are shown.
   bool WriteFile(const QString& path, bool savingTheList, const std::function<void(tally::AtomicFile&)>& fill);
   tally::Inputs ReadInputs(bool savingTheList) const;

@@ -11,7 +11,7 @@
 #include "ActPdf.h"
 
 extern "C" __attribute__((visibility("default"))) int dragmet_write_document(const tally::ActDocument* act,
-                                                                              const char* path, std::string* error) {
+                                                                             const char* path, std::string* error) {
   try {
     std::unique_ptr<QGuiApplication> app;
     if (!QCoreApplication::instance()) {

@@ -5,15 +5,15 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QCompleter>
+#include <QContextMenuEvent>
 #include <QGridLayout>
 #include <QKeyEvent>
-#include <QListView>
-#include <QContextMenuEvent>
 #include <QLabel>
+#include <QListView>
 #include <QMenu>
+#include <QStandardItemModel>
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
-#include <QStandardItemModel>
 
 #include "ListModel.h"
 #include "Text.h"
@@ -58,8 +58,9 @@ void NameField::RefreshSuggestions() {
   for (const tally::Entry* e : found) {
     if (items.size() == kSuggestionsMax) break;
     const QString name = FromCp(e->Name()).trimmed();
-    auto* item = new QStandardItem(QStringLiteral("%1 — %2%3").arg(name, ListModel::GroupName(e->Group),
-                                                                  near ? QStringLiteral(" (похожее)") : QString()));
+    auto* item = new QStandardItem(
+        QStringLiteral("%1 — %2%3")
+            .arg(name, ListModel::GroupName(e->Group), near ? QStringLiteral(" (похожее)") : QString()));
     // Taken into the field in the alphabet typed: the list keeps the name as the user writes it.
     item->setData(InAlphabetOf(name, typed), kNameRole);
     item->setToolTip(FromUtf8(tally::SourceOf(*e)));
@@ -113,7 +114,8 @@ void TotalsBox::Show(const ListModel& model) {
   for (int m = 0; m < int(tally::MetalCount); ++m)
     if (!r.TotalMg[std::size_t(m)].IsZero())
       spoken << QStringLiteral("%1 %2 мг").arg(ListModel::MetalName(m), ListModel::Number(r.TotalMg[std::size_t(m)]));
-  spoken_ = QStringLiteral("Итого: %1.").arg(spoken.isEmpty() ? QStringLiteral("0 мг") : spoken.join(QStringLiteral(", ")));
+  spoken_ =
+      QStringLiteral("Итого: %1.").arg(spoken.isEmpty() ? QStringLiteral("0 мг") : spoken.join(QStringLiteral(", ")));
   if (r.LeftOut) spoken_ += QStringLiteral(" Не учтено строк: %1.").arg(r.LeftOut);
   for (int m = 0; m < int(tally::MetalCount); ++m) metals_[std::size_t(m)]->setText(model.TotalLine(m));
   value_->setText(model.ValueLine());

@@ -19,7 +19,8 @@ int main(int argc, char** argv) {
   tally::GuardStandardOutput("dragmet-opis", cli::kExitFailure);
   // The command line is settled before QApplication opens the display: --help, --version and a
   // wrong option need none.
-  cli::Options options("dragmet-opis", "dragmet-opis — опись: содержание драгоценных металлов в списке радиоэлементов.");
+  cli::Options options("dragmet-opis",
+                       "dragmet-opis — опись: содержание драгоценных металлов в списке радиоэлементов.");
   std::string data, list;
   options.App().add_option("--data", data, "папка с восемью файлами групп")->option_text("DIR");
   options.App().add_option("LIST", list, "файл описи (.opis или текстовый), открываемый при запуске")->type_name("");

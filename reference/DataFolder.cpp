@@ -1,9 +1,9 @@
 #include "reference/DataFolder.h"
 
-#include <cstdlib>
-#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 #include "reference/GroupCatalogue.h"

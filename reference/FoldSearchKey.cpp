@@ -45,7 +45,7 @@ void FoldSearchKey(AnsiString& key) {
 
 FoldedSearch::FoldedSearch(std::string_view key) : key_(key) {
   FoldSearchKey(key_);
-  const auto spellings = [](unsigned char folded, unsigned char (&out)[3]) {
+  const auto spellings = [](unsigned char folded, unsigned char(&out)[3]) {
     int n = 0;
     for (int b = 0; b < 256; ++b)
       if (kFold[static_cast<std::size_t>(b)] == folded) out[n++] = static_cast<unsigned char>(b);
@@ -69,7 +69,7 @@ bool FoldedSearch::FoundIn(std::string_view text) const {
   const std::size_t next = n > 1 ? 1 : 0;  // where the second byte looked for stands
   std::size_t i = 0;
 #if defined(__SSE2__)
-  const auto is = [](__m128i v, const unsigned char (&s)[3]) {
+  const auto is = [](__m128i v, const unsigned char(&s)[3]) {
     return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(s[0]))),
                                      _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(s[1])))),
                         _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(s[2]))));
@@ -79,8 +79,8 @@ bool FoldedSearch::FoundIn(std::string_view text) const {
   const auto block = [&](std::size_t at) {
     const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + at));
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + at + next));
-    for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(is(a, first_), is(b, second_))));
-         mask != 0; mask &= mask - 1)
+    for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(is(a, first_), is(b, second_)))); mask != 0;
+         mask &= mask - 1)
       if (matchesAt(at + static_cast<std::size_t>(__builtin_ctz(mask)))) return true;
     return false;
   };

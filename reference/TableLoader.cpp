@@ -42,8 +42,8 @@ void TableWriter::SetRecord(int row, std::string_view line) {
   for (int c = 0; c < RecordFields::ShownCount; ++c) SetCell(c, row, fields.Field[std::size_t(c) + 1]);
 }
 
-void LoadGroupTable(rtl::TextFile& dataFile, const AnsiString& dataFileName, bool showAll,
-                    const AnsiString& searchKey, TableWriter& table) {
+void LoadGroupTable(rtl::TextFile& dataFile, const AnsiString& dataFileName, bool showAll, const AnsiString& searchKey,
+                    TableWriter& table) {
   int n = 1;  // the header row; one more than the rows appended
   rtl::AssignFile(dataFile, dataFileName);
   rtl::Reset(dataFile);

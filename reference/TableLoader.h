@@ -25,7 +25,7 @@ class TableWriter {
 // After each data line the count text shows the rows appended so far. The table is not emptied
 // first. A file that cannot be opened or read raises rtl::EInOutError; the rows appended and the
 // count reached stay, and the file is closed.
-void LoadGroupTable(rtl::TextFile& dataFile, const AnsiString& dataFileName, bool showAll,
-                    const AnsiString& searchKey, TableWriter& table);
+void LoadGroupTable(rtl::TextFile& dataFile, const AnsiString& dataFileName, bool showAll, const AnsiString& searchKey,
+                    TableWriter& table);
 
 }  // namespace reference

@@ -44,8 +44,8 @@ class CellStore {
 
   ByteArena buf_;
   std::vector<ByteArena::Offset> rows_;
-  std::size_t live_ = 0;  // bytes of the rows still referenced; the rest of buf_ is garbage
-  int tailRow_ = -1;      // the row whose encoding ends the buffer, rewritten in place
+  std::size_t live_ = 0;    // bytes of the rows still referenced; the rest of buf_ is garbage
+  int tailRow_ = -1;        // the row whose encoding ends the buffer, rewritten in place
   char textSeparator_ = 0;  // of the rows kept as one text
   int textCells_ = 0;       // 0 until the first such row
   std::vector<std::string_view> scratch_;

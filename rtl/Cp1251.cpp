@@ -28,8 +28,7 @@ void AppendUtf8(std::string& out, char32_t cp) {
 
 std::u16string Cp1251ToUtf16(std::string_view text) {
   std::u16string out(text.size(), u'\0');
-  for (std::size_t i = 0; i < text.size(); ++i)
-    out[i] = Cp1251ToUnicode(static_cast<unsigned char>(text[i]));
+  for (std::size_t i = 0; i < text.size(); ++i) out[i] = Cp1251ToUnicode(static_cast<unsigned char>(text[i]));
   return out;
 }
 

@@ -35,7 +35,8 @@ class LineDecoder {
     stray_ = 0;
     // A Russian letter in UTF-8 starts with D0 or D1: a line of a Windows-1251 text without either
     // stays as it is, at the cost of one look (most lines of a large data file).
-    if (state_ == TextEncoding::Cp1251 ? MayHoldRussianLetter(line) : lines_ == 1 || HasHighByte(line)) DecodeSlow(line);
+    if (state_ == TextEncoding::Cp1251 ? MayHoldRussianLetter(line) : lines_ == 1 || HasHighByte(line))
+      DecodeSlow(line);
   }
 
   TextEncoding Encoding() const { return state_; }

@@ -44,8 +44,8 @@ std::string FoldNameCase(std::string_view name) {
     // Only two-byte sequences hold the Cyrillic block; anything else is copied byte for byte.
     char32_t c = 0;
     if (Utf8Sequence(name.data() + i, name.data() + name.size(), &c) == 2) {
-      if (c >= 0x410 && c <= 0x42F) c += 0x20;        // А..Я
-      else if (c >= 0x400 && c <= 0x40F) c += 0x50;   // Ѐ..Џ, Ё among them
+      if (c >= 0x410 && c <= 0x42F) c += 0x20;       // А..Я
+      else if (c >= 0x400 && c <= 0x40F) c += 0x50;  // Ѐ..Џ, Ё among them
       AppendUtf8(out, c);
       i += 2;
       continue;

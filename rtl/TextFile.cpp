@@ -1,13 +1,13 @@
 #include "rtl/TextFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
 #include <utility>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -103,8 +103,7 @@ std::size_t ReadSource(TextFile& f, char* buf, std::size_t count) {
   }
   f.BytesRead += got;
   // A file that grows, or standard input, is held to the limit the size was checked against.
-  if (f.Rules.ByteLimit && f.BytesRead > f.Rules.ByteLimit)
-    Fail(f, TooLarge(f.OpenedPath, f.Rules.ByteLimit, false));
+  if (f.Rules.ByteLimit && f.BytesRead > f.Rules.ByteLimit) Fail(f, TooLarge(f.OpenedPath, f.Rules.ByteLimit, false));
   return got;
 }
 
@@ -243,21 +242,16 @@ void Open(TextFile& f) {
 
 int OpenErrorCode(int err, bool folderExists) {
   switch (err) {
-    case ENOENT:
-      return folderExists ? 2 : 3;
+    case ENOENT: return folderExists ? 2 : 3;
     case ENOTDIR:
     case ENAMETOOLONG:
-    case ELOOP:
-      return 3;
+    case ELOOP: return 3;
     case EMFILE:
-    case ENFILE:
-      return 4;
+    case ENFILE: return 4;
     case EACCES:
     case EPERM:
-    case EISDIR:
-      return 5;
-    default:
-      return GeneralFailureCode;
+    case EISDIR: return 5;
+    default: return GeneralFailureCode;
   }
 }
 

@@ -15,13 +15,13 @@
 // Lines come back in Windows-1251: a UTF-8 line (see rtl/Encoding.h) is decoded as it is read; the
 // line rules work on the raw bytes before that. Where the rules allow it, a text that starts with
 // a UTF-16 byte order mark is turned into UTF-8 as it is read, before the line rules.
+#include <sys/types.h>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 
 #include "rtl/Encoding.h"
 #include "rtl/System.h"
@@ -44,38 +44,38 @@ int OpenErrorCode(int err, bool folderExists);
 // reader's: group files.
 struct ReadRules {
   bool CtrlZEndsText = true;
-  bool Utf16 = false;            // a UTF-16 byte order mark (LE or BE) makes the text UTF-16
-  std::uint64_t ByteLimit = 0;   // more bytes than this raise EFBIG; 0 for no limit
-  std::uint64_t LineLimit = 0;   // more lines than this raise EFBIG; 0 for no limit
+  bool Utf16 = false;           // a UTF-16 byte order mark (LE or BE) makes the text UTF-16
+  std::uint64_t ByteLimit = 0;  // more bytes than this raise EFBIG; 0 for no limit
+  std::uint64_t LineLimit = 0;  // more lines than this raise EFBIG; 0 for no limit
 };
 
 struct TextFile {
-  AnsiString Name;           // as assigned: CP1251, '\' separators
-  int Handle = -1;           // POSIX descriptor while open
-  ReadRules Rules;           // set before Reset
+  AnsiString Name;  // as assigned: CP1251, '\' separators
+  int Handle = -1;  // POSIX descriptor while open
+  ReadRules Rules;  // set before Reset
   std::unique_ptr<char[]> Buffer;
-  std::size_t Pos = 0;       // next unread byte in Buffer
-  std::size_t Len = 0;       // bytes held in Buffer
-  bool AtEnd = false;        // physical end reached, or Ctrl-Z seen
-  std::string NativeName;    // set by AssignNativeFile: used as it is instead of Name
-  std::string OpenedPath;    // the native path opened, as the folder spells it; empty for others
-  LineDecoder Decoder;       // what the lines read so far say about the encoding
-  bool CtrlZSeen = false;    // reading stopped at a Ctrl-Z
-  std::size_t TailPos = 0;   // after a Ctrl-Z: the first byte after it in Buffer
-  std::size_t TailLen = 0;   // after a Ctrl-Z: the bytes held in Buffer
+  std::size_t Pos = 0;          // next unread byte in Buffer
+  std::size_t Len = 0;          // bytes held in Buffer
+  bool AtEnd = false;           // physical end reached, or Ctrl-Z seen
+  std::string NativeName;       // set by AssignNativeFile: used as it is instead of Name
+  std::string OpenedPath;       // the native path opened, as the folder spells it; empty for others
+  LineDecoder Decoder;          // what the lines read so far say about the encoding
+  bool CtrlZSeen = false;       // reading stopped at a Ctrl-Z
+  std::size_t TailPos = 0;      // after a Ctrl-Z: the first byte after it in Buffer
+  std::size_t TailLen = 0;      // after a Ctrl-Z: the bytes held in Buffer
   std::uint64_t BytesRead = 0;  // from the source, before any UTF-16 turning
   std::uint64_t LinesRead = 0;  // lines handed out so far
 
   // Where the bytes come from.
   enum class Source { File, StandardInput, Memory };
   Source From = Source::File;
-  std::string_view Text;     // Source::Memory: the bytes, kept alive by the caller until closed
+  std::string_view Text;  // Source::Memory: the bytes, kept alive by the caller until closed
   std::size_t TextPos = 0;
   bool IsOpen = false;
-  bool Started = false;      // the first bytes have been looked at (for a UTF-16 byte order mark)
-  int Utf16 = 0;             // 0: bytes as they are; 1: UTF-16 LE; 2: UTF-16 BE
+  bool Started = false;         // the first bytes have been looked at (for a UTF-16 byte order mark)
+  int Utf16 = 0;                // 0: bytes as they are; 1: UTF-16 LE; 2: UTF-16 BE
   std::unique_ptr<char[]> Raw;  // UTF-16: the bytes before turning
-  char Carry[4] = {};        // UTF-16: bytes of a unit or pair that the next read completes
+  char Carry[4] = {};           // UTF-16: bytes of a unit or pair that the next read completes
   std::size_t CarryLen = 0;
 
   TextFile() = default;
@@ -91,11 +91,11 @@ void AssignNativeFile(TextFile& f, const std::string& nativePath);
 void AssignStandardInput(TextFile& f);
 // Bytes in memory (a pasted text, a file read already): the caller keeps them until CloseFile.
 void AssignText(TextFile& f, std::string_view bytes);
-void Reset(TextFile& f);                    // open for reading
-void ReadLn(TextFile& f, AnsiString& line); // next line without its line end; "" at the end
+void Reset(TextFile& f);                          // open for reading
+void ReadLn(TextFile& f, AnsiString& line);       // next line without its line end; "" at the end
 void ReadRawLine(TextFile& f, AnsiString& line);  // the same, as the bytes stand (not decoded)
-bool Eof(TextFile& f);                      // nothing left before the physical end or a Ctrl-Z
-void CloseFile(TextFile& f);                // safe to call on a closed file
+bool Eof(TextFile& f);                            // nothing left before the physical end or a Ctrl-Z
+void CloseFile(TextFile& f);                      // safe to call on a closed file
 
 // The encoding the lines read so far have shown; Undecided while they were plain ASCII.
 inline TextEncoding DetectedEncoding(const TextFile& f) { return f.Decoder.Encoding(); }

@@ -26,7 +26,8 @@ bool SplitFieldLine(std::string_view cp1251, std::string* field, std::string* va
   if (s.empty() || s.front() != '#') return false;
   s = rtl::TrimBlanks(s.substr(1));
   static const std::string kAct = rtl::UpperCp1251(rtl::Utf8ToCp1251("акт"));
-  if (s.size() <= kAct.size() || rtl::UpperCp1251(s.substr(0, kAct.size())) != kAct || (s[kAct.size()] != ' ' && s[kAct.size()] != '\t'))
+  if (s.size() <= kAct.size() || rtl::UpperCp1251(s.substr(0, kAct.size())) != kAct ||
+      (s[kAct.size()] != ' ' && s[kAct.size()] != '\t'))
     return false;
   s = s.substr(kAct.size());
   const std::size_t colon = s.find(':');
@@ -36,7 +37,9 @@ bool SplitFieldLine(std::string_view cp1251, std::string* field, std::string* va
   return true;
 }
 
-bool Is(const std::string& field, const char* utf8Name) { return field == rtl::UpperCp1251(rtl::Utf8ToCp1251(utf8Name)); }
+bool Is(const std::string& field, const char* utf8Name) {
+  return field == rtl::UpperCp1251(rtl::Utf8ToCp1251(utf8Name));
+}
 
 bool Known(const std::string& field) {
   for (const char* name : {kOrganisation, kDepartment, kNumber, kDate, kBasis, kChairman, kMember, kResponsible})
@@ -55,7 +58,8 @@ Signer SignerOf(const std::string& utf8) {
 // for a person's parts no ';'.
 std::string OneLine(std::string_view utf8, bool person) {
   std::string out;
-  for (const char c : utf8) out += (c == '\r' || c == '\n' || c == '#' || c == '\x1A' || (person && c == ';')) ? ' ' : c;
+  for (const char c : utf8)
+    out += (c == '\r' || c == '\n' || c == '#' || c == '\x1A' || (person && c == ';')) ? ' ' : c;
   return std::string(rtl::TrimBlanks(out));
 }
 
@@ -118,7 +122,8 @@ std::vector<std::string> ActFieldLines(const ActFields& f) {
   return out;
 }
 
-ActDocument MakeAct(const TallyResult& r, const ActFields& fields, const std::string& dataFolder, const ActPrices& prices) {
+ActDocument MakeAct(const TallyResult& r, const ActFields& fields, const std::string& dataFolder,
+                    const ActPrices& prices) {
   ActDocument act;
   act.Fields = fields;
   act.Title = fields.Number.empty() ? "АКТ № ______" : "АКТ № " + fields.Number;
@@ -162,8 +167,9 @@ ActDocument MakeAct(const TallyResult& r, const ActFields& fields, const std::st
     }
   }
   if (r.IncludesExamples)
-    act.ExampleNote = "Пометка «пример»: цифры этой записи справочника примерные (в файле данных она помечена "
-                      "как пример); в итог они вошли, но подтверждены должны быть по документации изделия.";
+    act.ExampleNote =
+        "Пометка «пример»: цифры этой записи справочника примерные (в файле данных она помечена "
+        "как пример); в итог они вошли, но подтверждены должны быть по документации изделия.";
 
   std::optional<Valuation> full, payable;
   if (prices.Prices) {

@@ -59,17 +59,17 @@ struct ActNumber {
 
 // One row of the list (an item or a problem line), in list order.
 struct ActLine {
-  int Row = 0;         // the list's row, from 1, as the window numbers it
-  int Number = 0;      // counted lines: their number in the act, from 1; else 0
+  int Row = 0;     // the list's row, from 1, as the window numbers it
+  int Number = 0;  // counted lines: their number in the act, from 1; else 0
   bool Counted = false;
   bool Example = false;
-  std::string Name;         // as written (UTF-8); the input when the line has no name
-  std::string Quantity;     // as written; the number for an item
-  std::string QuantityShown;  // for print: an item's number grouped, else as written
-  std::optional<std::int64_t> Pieces;  // items
-  std::string Status;       // "учтена", "не найдена", ...
-  std::string Group, DataName, Source;  // the entry's; empty without one
-  std::string Why;          // left out: the reason with candidates or suggestions
+  std::string Name;                                 // as written (UTF-8); the input when the line has no name
+  std::string Quantity;                             // as written; the number for an item
+  std::string QuantityShown;                        // for print: an item's number grouped, else as written
+  std::optional<std::int64_t> Pieces;               // items
+  std::string Status;                               // "учтена", "не найдена", ...
+  std::string Group, DataName, Source;              // the entry's; empty without one
+  std::string Why;                                  // left out: the reason with candidates or suggestions
   PerMetal<ActNumber> PerPieceMg, TotalMg, TotalG;  // counted lines
 };
 
@@ -80,15 +80,15 @@ struct ActTotal {
   bool Occurs = false;    // a counted line holds some of it
   ActNumber Mg, G;
   ActNumber PricePerGram, Value, Payable;  // with prices, where the metal has one
-  std::string PriceDate;  // this metal's own, "YYYY-MM-DD"; empty for a price file without dates
+  std::string PriceDate;                   // this metal's own, "YYYY-MM-DD"; empty for a price file without dates
 };
 
 struct ActDocument {
   ActFields Fields;
-  std::string Title;      // "АКТ № 17"
-  std::string Subject;    // "о содержании драгоценных металлов в радиоэлементах"
-  std::string DateLine;   // "от 15.03.2027", or a blank to fill in by hand
-  std::string DataName;   // the data folder's name, never its path
+  std::string Title;  // "АКТ № 17"
+  std::string Subject;  // "о содержании драгоценных металлов в радиоэлементах"
+  std::string DateLine;          // "от 15.03.2027", or a blank to fill in by hand
+  std::string DataName;          // the data folder's name, never its path
   std::vector<ActTotal> Metals;  // all six; the act's table shows those that occur
   std::vector<ActLine> Lines;
   int LeftOut = 0;
@@ -102,12 +102,12 @@ struct ActDocument {
   // России на 2026-12-02", or each metal's where they differ; empty for a price file without dates.
   std::string PriceDates;
   bool DatesDiffer = false;
-  std::string Unpriced;     // metals that occur without a price, "рутений 0,3 г"; empty when none
+  std::string Unpriced;  // metals that occur without a price, "рутений 0,3 г"; empty when none
 };
 
 struct ActPrices {
   const PriceList* Prices = nullptr;  // of the date chosen, if one was (OnDate)
-  std::string FileName;  // the price file's name, without its folder
+  std::string FileName;               // the price file's name, without its folder
   Decimal PayablePercent = Decimal::FromInteger(100);
 };
 

@@ -19,7 +19,8 @@ namespace {
 // The C locale for this thread while the workbook is written.
 class CNumbers {
  public:
-  CNumbers() : c_(newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr))), old_(c_ ? uselocale(c_) : nullptr) {}
+  CNumbers()
+      : c_(newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr))), old_(c_ ? uselocale(c_) : nullptr) {}
   ~CNumbers() {
     if (!c_) return;
     uselocale(old_);
@@ -135,8 +136,7 @@ class Sheet {
   void Keep(lxw_row_t row, lxw_col_t col, const ActNumber& n, const std::string& what) {
     // Shown with grouping, a number takes about a third more room than its digits.
     Measure(row, col, Chars(n.Plain) + Chars(n.Plain) / 3 + 1);
-    if (SignificantDigits(n.Plain) > 15)
-      inexact_.push_back(Cell(row, col) + " (" + what + "): точно " + n.Shown);
+    if (SignificantDigits(n.Plain) > 15) inexact_.push_back(Cell(row, col) + " (" + what + "): точно " + n.Shown);
   }
 
   lxw_workbook* book_;
@@ -218,7 +218,8 @@ void WriteActXlsx(const ActDocument& act, const std::string& path) {
   enum : lxw_col_t { kRow, kName, kQuantity, kStatus, kGroup, kDataName, kSource, kExample, kPerPiece };
   const lxw_col_t kLineMg = kPerPiece + MetalCount, kWhy = kLineMg + MetalCount;
   lxw_format* headingFormat = sheet.TextFormat(false, true, true);
-  const char* captions[] = {"№", "Наименование", "Количество, шт.", "Статус", "Группа", "По справочнику", "Источник", "Пример"};
+  const char* captions[] = {"№",      "Наименование",   "Количество, шт.", "Статус",
+                            "Группа", "По справочнику", "Источник",        "Пример"};
   for (lxw_col_t c = 0; c < kPerPiece; ++c) sheet.Text(row, c, captions[c], headingFormat);
   for (const ActTotal& m : act.Metals) {
     sheet.Text(row, kPerPiece + static_cast<lxw_col_t>(m.Index), m.Column + ", мг/шт.", headingFormat);
@@ -255,8 +256,8 @@ void WriteActXlsx(const ActDocument& act, const std::string& path) {
     for (std::size_t k = 0; k < act.Metals.size(); ++k) {
       const std::size_t m = act.Metals[k].Index;
       const std::string line = "строка " + std::to_string(l.Row) + ", " + act.Metals[k].Name;
-      sheet.Number(row, kPerPiece + static_cast<lxw_col_t>(m), l.PerPieceMg[m], sheet.NumberFormat(perPieceDecimals[k], italic),
-                   line + ", мг/шт.");
+      sheet.Number(row, kPerPiece + static_cast<lxw_col_t>(m), l.PerPieceMg[m],
+                   sheet.NumberFormat(perPieceDecimals[k], italic), line + ", мг/шт.");
       sheet.Number(row, kLineMg + static_cast<lxw_col_t>(m), l.TotalMg[m], sheet.NumberFormat(lineDecimals[k], italic),
                    line + ", мг");
     }
@@ -321,7 +322,9 @@ void WriteActXlsx(const ActDocument& act, const std::string& path) {
   sheet.StopMeasuring();  // the notes run across the sheet, as the particulars do
   if (!act.ExampleNote.empty()) sheet.Text(row++, 0, act.ExampleNote);
   if (act.LeftOut > 0)
-    sheet.Text(row++, 0, "Не учтено строк: " + std::to_string(act.LeftOut) + " (в итог не входят; причина — в столбце «Пояснение»)");
+    sheet.Text(
+        row++, 0,
+        "Не учтено строк: " + std::to_string(act.LeftOut) + " (в итог не входят; причина — в столбце «Пояснение»)");
   for (const std::string& inexact : sheet.Inexact())
     sheet.Text(row++, 0, "Больше 15 значащих цифр, ячейка хранит округлённое значение: " + inexact);
 

@@ -169,7 +169,8 @@ bool InDataFolder(const std::string& target, const struct stat* st, const std::s
 std::string TempName(const std::string& target, unsigned attempt) {
   static std::atomic<unsigned long long> counter{0};
   unsigned long long x = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-                         (static_cast<unsigned long long>(::getpid()) << 32) ^ (counter++ * 0x9E3779B97F4A7C15ull) ^ attempt;
+                         (static_cast<unsigned long long>(::getpid()) << 32) ^ (counter++ * 0x9E3779B97F4A7C15ull) ^
+                         attempt;
   static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   std::string suffix(6, 'x');
   for (char& c : suffix) {
@@ -215,7 +216,8 @@ AtomicFile::AtomicFile(const std::string& nativePath, const Inputs& inputs) : pa
     if (!S_ISREG(st.st_mode)) refuse(FileKindText(st.st_mode));
     for (const Inputs::File& f : inputs.Files) {
       struct stat in {};
-      if (::stat(f.Path.c_str(), &in) == 0 && SameFile(in, st)) refuse("это тот же файл, что и " + f.Role + " «" + f.Path + "»");
+      if (::stat(f.Path.c_str(), &in) == 0 && SameFile(in, st))
+        refuse("это тот же файл, что и " + f.Role + " «" + f.Path + "»");
     }
     for (const Inputs::Descriptor& d : inputs.Descriptors) {
       struct stat in {};
@@ -260,7 +262,8 @@ AtomicFile::AtomicFile(const std::string& nativePath, const Inputs& inputs) : pa
     if (fd_ < 0 && err == 0) err = EEXIST;
   }
   if (fd_ < 0) {
-    if (err == EACCES || err == EPERM) throw WriteError(path_, "нет права на запись в папку «" + DirOf(target_) + "»", err);
+    if (err == EACCES || err == EPERM)
+      throw WriteError(path_, "нет права на запись в папку «" + DirOf(target_) + "»", err);
     throw WriteError(path_, ErrnoText(err), err);
   }
 }

@@ -40,7 +40,7 @@ struct Inputs {
     std::string Role;  // "опись (стандартный ввод)"
   };
   std::vector<Descriptor> Descriptors;  // open inputs without a path, such as standard input
-  std::string DataFolder;  // native; empty for none. Nothing inside it, nor any file it holds, is written
+  std::string DataFolder;               // native; empty for none. Nothing inside it, nor any file it holds, is written
 };
 
 // Why a file was not written. Path is the target as given; Reason is Russian (UTF-8), without

@@ -224,7 +224,8 @@ std::vector<const Entry*> Catalogue::WithKey(std::string_view key) const {
 namespace {
 
 std::uint32_t Trigram(std::string_view s, std::size_t at) {
-  return std::uint32_t(static_cast<unsigned char>(s[at])) << 16 | std::uint32_t(static_cast<unsigned char>(s[at + 1])) << 8 |
+  return std::uint32_t(static_cast<unsigned char>(s[at])) << 16 |
+         std::uint32_t(static_cast<unsigned char>(s[at + 1])) << 8 |
          std::uint32_t(static_cast<unsigned char>(s[at + 2]));
 }
 
@@ -235,7 +236,8 @@ std::size_t TrigramSlot(std::uint32_t trigram, unsigned bits) {
 
 }  // namespace
 
-Catalogue::TrigramTables Catalogue::BuildTrigrams(const Entry* entries, std::size_t entryCount, const std::atomic<bool>* stop) {
+Catalogue::TrigramTables Catalogue::BuildTrigrams(const Entry* entries, std::size_t entryCount,
+                                                  const std::atomic<bool>* stop) {
   TrigramTables out;
   auto& slots = out.Slots;
   // Trigrams are numbered as met; a small table (some tens of thousands in real names) that stays
@@ -296,9 +298,10 @@ void Catalogue::IndexInBackground() {
   try {
     stopTrigrams_ = std::make_shared<std::atomic<bool>>(false);
     // The future keeps what the thread throws (memory running out) for the one who waits.
-    pendingTrigrams_ = std::async(std::launch::async, [entries = entries_.data(), n = entries_.size(), stop = stopTrigrams_] {
-      return BuildTrigrams(entries, n, stop.get());
-    });
+    pendingTrigrams_ =
+        std::async(std::launch::async, [entries = entries_.data(), n = entries_.size(), stop = stopTrigrams_] {
+          return BuildTrigrams(entries, n, stop.get());
+        });
   } catch (const std::system_error&) {
     // No thread to be had: the index is built where it is first needed, as without one.
   } catch (const std::bad_alloc&) {
@@ -308,7 +311,8 @@ void Catalogue::IndexInBackground() {
 
 void Catalogue::IndexTrigrams() const {
   if (!trigramStart_.empty() || entries_.empty()) return;
-  TrigramTables t = pendingTrigrams_.valid() ? pendingTrigrams_.get() : BuildTrigrams(entries_.data(), entries_.size(), nullptr);
+  TrigramTables t =
+      pendingTrigrams_.valid() ? pendingTrigrams_.get() : BuildTrigrams(entries_.data(), entries_.size(), nullptr);
   trigramSlots_ = std::move(t.Slots);
   trigramStart_ = std::move(t.Start);
   trigramEntries_ = std::move(t.Entries);
@@ -342,7 +346,8 @@ static_assert(std::is_nothrow_move_constructible_v<Catalogue>);
 std::uint32_t Catalogue::TrigramNumber(std::uint32_t trigram) const {
   if (trigramSlots_.empty()) return kNone;
   const unsigned bits = static_cast<unsigned>(std::countr_zero(trigramSlots_.size()));
-  for (std::size_t s = TrigramSlot(trigram, bits); trigramSlots_[s].second != kNone; s = (s + 1) & (trigramSlots_.size() - 1))
+  for (std::size_t s = TrigramSlot(trigram, bits); trigramSlots_[s].second != kNone;
+       s = (s + 1) & (trigramSlots_.size() - 1))
     if (trigramSlots_[s].first == trigram) return trigramSlots_[s].second;
   return kNone;
 }
@@ -407,7 +412,8 @@ std::vector<const Entry*> Catalogue::Near(std::string_view key, std::size_t limi
   if (key.size() < 3 && HasTrigrams()) {
     ForShortKeyCandidates(key, take);
   } else if (key.size() < 3) {
-    for (std::size_t i = 0; i < entries_.size() && take(i); ++i) {}
+    for (std::size_t i = 0; i < entries_.size() && take(i); ++i) {
+    }
   } else {
     IndexTrigrams();
     // The rarest three bytes of the key narrow it down most; a trigram no key holds, none.
@@ -416,7 +422,8 @@ std::vector<const Entry*> Catalogue::Near(std::string_view key, std::size_t limi
     for (std::size_t at = 0; all && at + 3 <= key.size(); ++at) {
       const std::uint32_t t = TrigramNumber(Trigram(key, at));
       if (t == kNone) all = false;
-      else if (rarest == kNone || trigramStart_[t + 1] - trigramStart_[t] < trigramStart_[rarest + 1] - trigramStart_[rarest])
+      else if (rarest == kNone ||
+               trigramStart_[t + 1] - trigramStart_[t] < trigramStart_[rarest + 1] - trigramStart_[rarest])
         rarest = t;
     }
     if (all && rarest != kNone)
@@ -468,12 +475,9 @@ std::size_t EditsWithin(std::string_view a, std::string_view b, std::size_t most
   return std::min(row[m], over);
 }
 
-
 }  // namespace
 
-std::size_t Catalogue::EditsAllowed(std::size_t keyLength) {
-  return keyLength < 5 ? 0 : keyLength < 8 ? 1 : 2;
-}
+std::size_t Catalogue::EditsAllowed(std::size_t keyLength) { return keyLength < 5 ? 0 : keyLength < 8 ? 1 : 2; }
 
 std::vector<const Entry*> Catalogue::Nearest(std::string_view key, std::size_t limit) const {
   const std::size_t most = EditsAllowed(key.size());
@@ -496,7 +500,8 @@ std::vector<const Entry*> Catalogue::Nearest(std::string_view key, std::size_t l
   if (firstKeyLength_.empty()) {
     firstKeyLength_.assign(entries_.size(), 0);
     for (const KeySlot& slot : keySlots_)
-      if (slot.First != kNone) firstKeyLength_[slot.First] = std::uint16_t(std::min<std::size_t>(entries_[slot.First].Key.size(), 0xFFFF));
+      if (slot.First != kNone)
+        firstKeyLength_[slot.First] = std::uint16_t(std::min<std::size_t>(entries_[slot.First].Key.size(), 0xFFFF));
   }
   std::vector<std::uint32_t> tried;  // first entries of the keys that may be near
   std::vector<std::uint32_t> holding;
@@ -513,7 +518,8 @@ std::vector<const Entry*> Catalogue::Nearest(std::string_view key, std::size_t l
       for (const auto& [trigram, t] : trigramSlots_) {
         if (t == kNone || char(trigram >> 16) != piece[0] || char(trigram >> 8) != piece[1]) continue;
         for (std::uint32_t n = trigramStart_[t]; n < trigramStart_[t + 1]; ++n)
-          if (fits(trigramEntries_[n]) && entries_[trigramEntries_[n]].Key.substr(0, 2) == piece) tried.push_back(trigramEntries_[n]);
+          if (fits(trigramEntries_[n]) && entries_[trigramEntries_[n]].Key.substr(0, 2) == piece)
+            tried.push_back(trigramEntries_[n]);
       }
       continue;
     }
@@ -531,9 +537,11 @@ std::vector<const Entry*> Catalogue::Nearest(std::string_view key, std::size_t l
     std::sort(lists.begin(), lists.end(), [this](std::uint32_t a, std::uint32_t b) {
       return trigramStart_[a + 1] - trigramStart_[a] < trigramStart_[b + 1] - trigramStart_[b];
     });
-    holding.assign(trigramEntries_.begin() + trigramStart_[lists[0]], trigramEntries_.begin() + trigramStart_[lists[0] + 1]);
+    holding.assign(trigramEntries_.begin() + trigramStart_[lists[0]],
+                   trigramEntries_.begin() + trigramStart_[lists[0] + 1]);
     for (std::size_t l = 1; l < lists.size() && !holding.empty(); ++l) {
-      const auto first = trigramEntries_.begin() + trigramStart_[lists[l]], last = trigramEntries_.begin() + trigramStart_[lists[l] + 1];
+      const auto first = trigramEntries_.begin() + trigramStart_[lists[l]],
+                 last = trigramEntries_.begin() + trigramStart_[lists[l] + 1];
       holding.erase(std::set_intersection(holding.begin(), holding.end(), first, last, holding.begin()), holding.end());
     }
     // The piece stands within `most` places of where it stands in `key`: a few comparisons where
@@ -587,7 +595,9 @@ std::vector<const Entry*> Catalogue::Containing(std::string_view key, int group,
     for (std::size_t at = 0; at + 3 <= key.size(); ++at) {
       const std::uint32_t t = TrigramNumber(Trigram(key, at));
       if (t == kNone) return out;
-      if (rarest == kNone || trigramStart_[t + 1] - trigramStart_[t] < trigramStart_[rarest + 1] - trigramStart_[rarest]) rarest = t;
+      if (rarest == kNone ||
+          trigramStart_[t + 1] - trigramStart_[t] < trigramStart_[rarest + 1] - trigramStart_[rarest])
+        rarest = t;
     }
     for (std::uint32_t n = trigramStart_[rarest]; n < trigramStart_[rarest + 1]; ++n)
       if (!take(entries_[trigramEntries_[n]])) break;

@@ -24,8 +24,8 @@ struct Entry {
   std::uint8_t Group = 0;  // tab index 1..8
   bool Example = false;    // the note is exactly «пример»: invented figures
   bool LongLine = false;
-  std::string_view Key;  // Key(name)
-  const char* File = "";   // the file's name as its folder spells it (UTF-8), e.g. "РЕЗИСТОРЫ.TXT"
+  std::string_view Key;   // Key(name)
+  const char* File = "";  // the file's name as its folder spells it (UTF-8), e.g. "РЕЗИСТОРЫ.TXT"
 
   // Field k (1..10) of the data line, numbered as reference/DataLine.h numbers them, with spaces and
   // tabs around it removed.
@@ -54,7 +54,7 @@ struct Entry {
 // A file that could not be read. Message is Russian (UTF-8) and names the file and the reason.
 struct CatalogueWarning {
   int Group = 0;
-  std::string Path;  // native
+  std::string Path;   // native
   int ErrorCode = 0;  // the reader's I/O error code: 2 missing file, 3 missing folder, ...
   std::string Message;
 };
@@ -139,8 +139,9 @@ class Catalogue {
   EntryList entries_;
   std::vector<std::unique_ptr<std::array<std::string_view, 10>>> longLines_;  // fields of lines of 64 KiB or more
   std::vector<CatalogueWarning> warnings_;
-  mutable std::vector<KeySlot, rtl::BigAllocator<KeySlot>> keySlots_;          // size a power of two, at most half full
-  mutable std::vector<std::uint32_t, rtl::BigAllocator<std::uint32_t>> nextWithKey_;  // entry -> the next entry with its key, or kNone
+  mutable std::vector<KeySlot, rtl::BigAllocator<KeySlot>> keySlots_;  // size a power of two, at most half full
+  mutable std::vector<std::uint32_t, rtl::BigAllocator<std::uint32_t>>
+      nextWithKey_;                     // entry -> the next entry with its key, or kNone
   mutable std::size_t longestKey_ = 0;  // no longer piece of a name can be a key
   // Three bytes of a key -> the entries whose key holds them, in catalogue order: trigramSlots_
   // maps a trigram to its number t (open addressing, kNone free), whose entries are

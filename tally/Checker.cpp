@@ -19,8 +19,8 @@
 #include "tally/Decimal.h"
 #include "tally/Key.h"
 #include "tally/Limits.h"
-#include "tally/Reasons.h"
 #include "tally/Metal.h"
+#include "tally/Reasons.h"
 
 namespace tally {
 namespace {
@@ -113,68 +113,78 @@ void CheckFile(int group, const std::string& path, std::vector<Finding>& out) {
     std::string list;
     for (std::size_t i = 0; i < names.size(); ++i)
       if (names[i] != fileName) list += (list.empty() ? "«" : ", «") + names[i] + "»";
-    add(0, "two-files", "рядом есть файл, чьё имя отличается только регистром букв: " + list + "; читается «" + fileName + "»");
+    add(0, "two-files",
+        "рядом есть файл, чьё имя отличается только регистром букв: " + list + "; читается «" + fileName + "»");
   }
   try {
     reference::RecordFields fields;
     const auto strayBytes = [&](std::string_view, std::uint64_t number) {
       if (const int stray = text.Decoder.StrayBytes(); stray > 0)
-        add(static_cast<int>(number), "bad-bytes", std::to_string(stray) + " байт в строке не читаются как UTF-8: они показаны как «?»");
+        add(static_cast<int>(number), "bad-bytes",
+            std::to_string(stray) + " байт в строке не читаются как UTF-8: они показаны как «?»");
     };
-    reference::ForEachDataLine(text, [&](std::string_view line, std::uint64_t number) {
-      const int n = static_cast<int>(number);
-      const auto separators = std::count(line.begin(), line.end(), '|');
-      if (separators != 10)
-        add(n, "fields", "в строке данных " + std::to_string(separators) + " разделителей «|» вместо 10");
-      fields.Split(line);
-      DataRow row{n, {}};
-      PerMetal<std::string_view> figureText;
-      for (const Metal m : AllMetals) {
-        const std::string_view figure = fields.Field[reference::FirstMetalField + Index(m)];
-        const std::string_view trimmed = rtl::TrimBlanks(figure);
-        figureText[Index(m)] = trimmed;
-        const Figure f = ParseFigure(trimmed);
-        row.figures[Index(m)] = f;
-        const std::string metal(Info(m).Russian);
-        if (const std::string c = ControlIn(trimmed); !c.empty())
-          add(n, "control", metal + ": в цифре управляющий знак " + c);
-        if (f.problem == NumberProblem::Negative)
-          add(n, "negative", metal + ": отрицательное содержание " + f.value.ToString(','));
-        else if (f.IsBad())
-          add(n, "number", metal + ": «" + rtl::Cp1251ToUtf8(figure) + "» — " + FigureProblemText(f.problem) +
-                               " (мг на штуку, не больше 1000000, до 9 знаков после запятой)");
-      }
-      std::string_view name = rtl::TrimBlanks(fields.Field[reference::NameField]);
-      if (name.empty()) add(n, "no-name", "в строке данных нет наименования");
-      if (const std::string c = ControlIn(name); !c.empty())
-        add(n, "control", "в наименовании «" + rtl::Cp1251ToUtf8(name) + "» управляющий знак " + c);
-      if (const std::string letters = LookalikeLetters(name); !letters.empty())
-        note(n, "lookalike", "в наименовании «" + rtl::Cp1251ToUtf8(name) + "» русские буквы " +
-                                 rtl::Cp1251ToUtf8(letters) + ", похожие на латинские; поиск находит его в любой записи");
-      const std::string key = Key(name);
-      if (!key.empty()) {
-        const auto [it, fresh] = firstOfKey.try_emplace(key);
-        FirstRow& first = it->second;
-        if (fresh) {
-          first.row = row;
-          for (std::size_t i = 0; i < MetalCount; ++i)
-            if (row.figures[i].IsBad()) first.badText[i] = badTexts.emplace_back(figureText[i]);
-        } else if (!std::all_of(AllMetals.begin(), AllMetals.end(), [&](Metal m) {
-                     const std::size_t i = Index(m);
-                     return SameFigure(first.row.figures[i], first.badText[i], row.figures[i], figureText[i]);
-                   })) {
-          add(n, "duplicate", "«" + rtl::Cp1251ToUtf8(name) + "» уже есть в строке " + std::to_string(first.row.line) +
-                                  " с другими цифрами");
-        }
-      }
-      rows.push_back(row);
-    }, strayBytes);
+    reference::ForEachDataLine(
+        text,
+        [&](std::string_view line, std::uint64_t number) {
+          const int n = static_cast<int>(number);
+          const auto separators = std::count(line.begin(), line.end(), '|');
+          if (separators != 10)
+            add(n, "fields", "в строке данных " + std::to_string(separators) + " разделителей «|» вместо 10");
+          fields.Split(line);
+          DataRow row{n, {}};
+          PerMetal<std::string_view> figureText;
+          for (const Metal m : AllMetals) {
+            const std::string_view figure = fields.Field[reference::FirstMetalField + Index(m)];
+            const std::string_view trimmed = rtl::TrimBlanks(figure);
+            figureText[Index(m)] = trimmed;
+            const Figure f = ParseFigure(trimmed);
+            row.figures[Index(m)] = f;
+            const std::string metal(Info(m).Russian);
+            if (const std::string c = ControlIn(trimmed); !c.empty())
+              add(n, "control", metal + ": в цифре управляющий знак " + c);
+            if (f.problem == NumberProblem::Negative)
+              add(n, "negative", metal + ": отрицательное содержание " + f.value.ToString(','));
+            else if (f.IsBad())
+              add(n, "number",
+                  metal + ": «" + rtl::Cp1251ToUtf8(figure) + "» — " + FigureProblemText(f.problem) +
+                      " (мг на штуку, не больше 1000000, до 9 знаков после запятой)");
+          }
+          std::string_view name = rtl::TrimBlanks(fields.Field[reference::NameField]);
+          if (name.empty()) add(n, "no-name", "в строке данных нет наименования");
+          if (const std::string c = ControlIn(name); !c.empty())
+            add(n, "control", "в наименовании «" + rtl::Cp1251ToUtf8(name) + "» управляющий знак " + c);
+          if (const std::string letters = LookalikeLetters(name); !letters.empty())
+            note(n, "lookalike",
+                 "в наименовании «" + rtl::Cp1251ToUtf8(name) + "» русские буквы " + rtl::Cp1251ToUtf8(letters) +
+                     ", похожие на латинские; поиск находит его в любой записи");
+          const std::string key = Key(name);
+          if (!key.empty()) {
+            const auto [it, fresh] = firstOfKey.try_emplace(key);
+            FirstRow& first = it->second;
+            if (fresh) {
+              first.row = row;
+              for (std::size_t i = 0; i < MetalCount; ++i)
+                if (row.figures[i].IsBad()) first.badText[i] = badTexts.emplace_back(figureText[i]);
+            } else if (!std::all_of(AllMetals.begin(), AllMetals.end(), [&](Metal m) {
+                         const std::size_t i = Index(m);
+                         return SameFigure(first.row.figures[i], first.badText[i], row.figures[i], figureText[i]);
+                       })) {
+              add(n, "duplicate",
+                  "«" + rtl::Cp1251ToUtf8(name) + "» уже есть в строке " + std::to_string(first.row.line) +
+                      " с другими цифрами");
+            }
+          }
+          rows.push_back(row);
+        },
+        strayBytes);
     const int n = static_cast<int>(text.LinesRead);
     // A Ctrl-Z that starts a line ends the file before ReadLn sees it: it stands on the next line.
     const int ctrlZLine = text.CtrlZSeen ? n : n + 1;
-    if (rtl::TextAfterCtrlZ(text)) add(ctrlZLine, "after-eof", "после знака конца файла (Ctrl-Z) есть текст: он не читается");
+    if (rtl::TextAfterCtrlZ(text))
+      add(ctrlZLine, "after-eof", "после знака конца файла (Ctrl-Z) есть текст: он не читается");
     if (rtl::DetectedEncoding(text) == rtl::TextEncoding::Utf8)
-      note(text.Decoder.DecidingLine(), "utf8", "файл в кодировке UTF-8; программы читают его так же, как Windows-1251");
+      note(text.Decoder.DecidingLine(), "utf8",
+           "файл в кодировке UTF-8; программы читают его так же, как Windows-1251");
   } catch (const rtl::EInOutError& e) {
     // Findings of the lines read stay; the file as a whole could not be read to its end.
     Finding f = OpenFinding(group, path, e);
@@ -191,19 +201,23 @@ void CheckFile(int group, const std::string& path, std::vector<Finding>& out) {
   for (const Metal m : AllMetals) {
     std::vector<Decimal> positive;
     for (const DataRow& r : rows)
-      if (!r.figures[Index(m)].IsBad() && r.figures[Index(m)].value.Sign() > 0) positive.push_back(r.figures[Index(m)].value);
+      if (!r.figures[Index(m)].IsBad() && r.figures[Index(m)].value.Sign() > 0)
+        positive.push_back(r.figures[Index(m)].value);
     if (positive.size() < 3) continue;  // two figures far apart: either may be the slip
     const Decimal median = Median(positive);
-    const std::string metal(Info(m).Russian), typical = " типичного для группы (медиана " + median.ToString(',') + " мг): ";
+    const std::string metal(Info(m).Russian),
+        typical = " типичного для группы (медиана " + median.ToString(',') + " мг): ";
     for (const DataRow& r : rows) {
       const Figure& f = r.figures[Index(m)];
       if (f.IsBad() || f.value.Sign() <= 0) continue;
       if (f.value >= median * kFactor)
-        add(r.line, "units", metal + ": " + f.value.ToString(',') + " мг — в 500 и более раз больше" + typical +
-                                 "возможно, цифра в микрограммах, а не в миллиграммах, или запятая не на месте");
+        add(r.line, "units",
+            metal + ": " + f.value.ToString(',') + " мг — в 500 и более раз больше" + typical +
+                "возможно, цифра в микрограммах, а не в миллиграммах, или запятая не на месте");
       else if (f.value * kFactor <= median)
-        add(r.line, "units", metal + ": " + f.value.ToString(',') + " мг — в 500 и более раз меньше" + typical +
-                                 "возможно, цифра в граммах, а не в миллиграммах");
+        add(r.line, "units",
+            metal + ": " + f.value.ToString(',') + " мг — в 500 и более раз меньше" + typical +
+                "возможно, цифра в граммах, а не в миллиграммах");
     }
   }
 }

@@ -28,8 +28,8 @@ namespace tally {
 //   no-data       a group file without a data line
 //   after-eof     text after a Ctrl-Z, never read
 struct Finding {
-  std::string File;   // native path of the group file (ends with its catalogue name)
-  int Line = 0;       // 1-based; 0 for the file as a whole
+  std::string File;  // native path of the group file (ends with its catalogue name)
+  int Line = 0;      // 1-based; 0 for the file as a whole
   std::string Code;
   std::string Message;  // Russian (UTF-8)
   bool Note = false;    // for information only: nothing the programs read wrongly

@@ -53,9 +53,7 @@ Limbs Multiply(const Limbs& a, const Limbs& b) {
 
 }  // namespace
 
-std::optional<Decimal> Decimal::Parse(std::string_view text, int maxDecimals) {
-  return Read(text, maxDecimals).value;
-}
+std::optional<Decimal> Decimal::Parse(std::string_view text, int maxDecimals) { return Read(text, maxDecimals).value; }
 
 ReadDecimal Decimal::Read(std::string_view text, int maxDecimals) {
   maxDecimals = std::min(maxDecimals, Scale);
@@ -79,7 +77,8 @@ ReadDecimal Decimal::Read(std::string_view text, int maxDecimals) {
     if (separator) {
       if (++decimals > maxDecimals) tooMany = true;
       else fraction = fraction * 10 + (c - '0');
-    } else if (!tooLarge && (__builtin_mul_overflow(whole, 10, &whole) || __builtin_add_overflow(whole, c - '0', &whole))) {
+    } else if (!tooLarge &&
+               (__builtin_mul_overflow(whole, 10, &whole) || __builtin_add_overflow(whole, c - '0', &whole))) {
       tooLarge = true;
     }
   }

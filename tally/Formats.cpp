@@ -128,7 +128,8 @@ void Widen(std::vector<std::size_t>& width, const Row& row) {
 
 // One row of them: padded by display width, two spaces apart, no trailing spaces.
 template <class Row>
-void AppendPadded(std::string& out, const Row& row, const std::vector<std::size_t>& width, const std::vector<bool>& right) {
+void AppendPadded(std::string& out, const Row& row, const std::vector<std::size_t>& width,
+                  const std::vector<bool>& right) {
   const std::size_t start = out.size();
   for (std::size_t c = 0; c < row.Size(); ++c) {
     const std::string_view cell = row[c];
@@ -168,8 +169,8 @@ bool IsPlainNumber(std::string_view s) {
 // a list or a data file that a spreadsheet would take for a formula (= + - @ first) is kept as text
 // by a leading apostrophe; the figures we write are numbers and stay as they are.
 void AppendCsvField(std::string& out, std::string_view field) {
-  const bool formula =
-      !field.empty() && std::string_view("=+-@\t\r").find(field.front()) != std::string_view::npos && !IsPlainNumber(field);
+  const bool formula = !field.empty() && std::string_view("=+-@\t\r").find(field.front()) != std::string_view::npos &&
+                       !IsPlainNumber(field);
   const bool quoted = field.find_first_of(";\"\r\n") != std::string_view::npos;
   if (quoted) out += '"';
   if (formula) out += '\'';
@@ -236,7 +237,8 @@ std::string LeftOutReason(const TallyLine& l) {
   }
   if (!l.match.suggestions.empty()) {
     s += "; возможно: ";
-    for (std::size_t i = 0; i < l.match.suggestions.size(); ++i) s += (i ? ", " : "") + EntryRef(*l.match.suggestions[i]);
+    for (std::size_t i = 0; i < l.match.suggestions.size(); ++i)
+      s += (i ? ", " : "") + EntryRef(*l.match.suggestions[i]);
   }
   return s;
 }
@@ -256,8 +258,8 @@ std::string ValueNote(const Valuation& v) {
 template <class RowFn>
 void CsvTable(const TallyResult& r, const TallyOutputContext& context, RowFn&& row) {
   RowCells cells;
-  static constexpr const char* kLineHeads[] = {"Строка", "Исходный текст", "Количество", "Статус", "Группа",
-                                               "Наименование", "По справочнику", "Источник", "Пример"};
+  static constexpr const char* kLineHeads[] = {"Строка",       "Исходный текст", "Количество", "Статус", "Группа",
+                                               "Наименование", "По справочнику", "Источник",   "Пример"};
   for (const char* head : kLineHeads) cells.Add(head);
   for (const Metal m : AllMetals) cells.Add(Capitalised(Info(m).Russian) + ", мг/шт.");
   for (const Metal m : AllMetals) cells.Add(Capitalised(Info(m).Russian) + ", мг всего");
@@ -524,7 +526,8 @@ void AppendLineJson(std::string& out, const TallyLine& l) {
       if (f.kind != Figure::Number) return std::nullopt;
       return f.value.ToString('.');
     });
-    AppendMetalObject(o.Next("total_mg"), 8, [&](Metal m) -> std::optional<std::string> { return l.TotalMg[Index(m)].ToString('.'); });
+    AppendMetalObject(o.Next("total_mg"), 8,
+                      [&](Metal m) -> std::optional<std::string> { return l.TotalMg[Index(m)].ToString('.'); });
   } else {
     o.Null("per_piece_mg");
     o.Null("total_mg");
@@ -708,8 +711,8 @@ std::string FormatFind(FindFormat format, const std::vector<const Entry*>& entri
         const Figure f = e->FigureOf(m);
         // A bad figure is given as written so nothing is hidden; a number in plain notation.
         mg[std::string(Info(m).Key)] = f.kind == Figure::Number ? Json(f.value.ToString('.'))
-                                       : f.IsBad()               ? Json(U(e->FigureText(m)))
-                                                                 : Json(nullptr);
+                                       : f.IsBad()              ? Json(U(e->FigureText(m)))
+                                                                : Json(nullptr);
       }
       o["per_piece_mg"] = mg;
       o["note"] = U(e->Note());
@@ -752,7 +755,8 @@ std::string FormatFindings(CheckFormat format, const std::vector<Finding>& findi
   if (format == CheckFormat::Json) {
     Json list = Json::array();
     for (const Finding& f : findings)
-      list.push_back(Json{{"file", f.File}, {"line", f.Line}, {"code", f.Code}, {"message", f.Message}, {"note", f.Note}});
+      list.push_back(
+          Json{{"file", f.File}, {"line", f.Line}, {"code", f.Code}, {"message", f.Message}, {"note", f.Note}});
     return list.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
   }
   std::string out;

@@ -26,8 +26,8 @@ std::optional<FindFormat> ParseFindFormat(std::string_view name);    // text, cs
 std::optional<CheckFormat> ParseCheckFormat(std::string_view name);  // text, json
 
 struct TallyOutputContext {
-  std::string DataFolder;                  // native path, shown in JSON as "data"
-  const Valuation* Value = nullptr;        // with --prices
+  std::string DataFolder;            // native path, shown in JSON as "data"
+  const Valuation* Value = nullptr;  // with --prices
 };
 
 // Where an output goes as it is made, a piece at a time: a long list's output is never held whole.

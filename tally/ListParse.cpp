@@ -84,10 +84,12 @@ ListFile ReadLines(rtl::TextFile& file, ListGrammar grammar = ListGrammar::File)
     do {
       rtl::ReadLn(file, line);
       ListLine& l = out.Lines.emplace_back(ParseListLine(line, static_cast<int>(file.LinesRead), grammar));
-      if (const int stray = file.Decoder.StrayBytes(); stray > 0 && l.kind != ListLine::Blank && l.kind != ListLine::Comment) {
+      if (const int stray = file.Decoder.StrayBytes();
+          stray > 0 && l.kind != ListLine::Blank && l.kind != ListLine::Comment) {
         l.kind = ListLine::Invalid;
-        l.Reason = std::to_string(stray) + (stray == 1 ? " байт не читается как UTF-8 (на его месте «?»)"
-                                                      : " байт не читаются как UTF-8 (на их месте «?»)") +
+        l.Reason = std::to_string(stray) +
+                   (stray == 1 ? " байт не читается как UTF-8 (на его месте «?»)"
+                               : " байт не читаются как UTF-8 (на их месте «?»)") +
                    ": строка испорчена";
       }
     } while (!rtl::Eof(file));
@@ -112,7 +114,8 @@ ListLine ParseListLine(std::string_view cp1251Line, int lineNumber, ListGrammar 
   const std::size_t tab = row.find('\t');
   if (tab == std::string_view::npos) return out;
   const std::size_t next = row.find('\t', tab + 1);
-  if (!rtl::TrimBlanks(row.substr(tab + 1, next == std::string_view::npos ? std::string_view::npos : next - tab - 1)).empty())
+  if (!rtl::TrimBlanks(row.substr(tab + 1, next == std::string_view::npos ? std::string_view::npos : next - tab - 1))
+           .empty())
     return out;
   std::string one(row.substr(0, tab + 1));
   one += '1';
@@ -158,14 +161,13 @@ ListLine ParseFileLine(std::string_view cp1251Line, int lineNumber) {
   if (quantityText.empty()) return Invalid(std::move(out), "нет количества");
   const auto quantity = ParseQuantity(quantityText);
   if (!quantity)
-    return Invalid(std::move(out), "количество «" + rtl::Cp1251ToUtf8(quantityText) +
-                                       "» не целое число штук от 0 до 1000000000");
+    return Invalid(std::move(out),
+                   "количество «" + rtl::Cp1251ToUtf8(quantityText) + "» не целое число штук от 0 до 1000000000");
   out.Quantity = *quantity;
   if (parts.size == 3 && !parts[2].empty()) {
     out.GroupText = std::string(parts[2]);
     out.Group = reference::GroupFromText(parts[2]);
-    if (out.Group == 0)
-      return Invalid(std::move(out), "нет такой группы: «" + rtl::Cp1251ToUtf8(parts[2]) + "»");
+    if (out.Group == 0) return Invalid(std::move(out), "нет такой группы: «" + rtl::Cp1251ToUtf8(parts[2]) + "»");
   }
   out.kind = ListLine::Item;
   return out;
@@ -190,9 +192,9 @@ ListFile ParseListText(std::string_view bytes, ListGrammar grammar) {
 
 bool IsHeadingLine(const ListLine& line) {
   if (line.kind != ListLine::Invalid) return false;
-  static const char* const kCaptions[] = {"НАИМЕНОВАНИЕ", "НАЗВАНИЕ", "ИЗДЕЛИЕ", "ТИП", "ЭЛЕМЕНТ", "ОБОЗНАЧЕНИЕ",
-                                          "КОЛИЧЕСТВО", "КОЛ-ВО", "КОЛ", "ШТ", "NAME", "PART", "ITEM",
-                                          "QUANTITY", "QTY", "COUNT", "№"};
+  static const char* const kCaptions[] = {"НАИМЕНОВАНИЕ", "НАЗВАНИЕ", "ИЗДЕЛИЕ", "ТИП",   "ЭЛЕМЕНТ", "ОБОЗНАЧЕНИЕ",
+                                          "КОЛИЧЕСТВО",   "КОЛ-ВО",   "КОЛ",     "ШТ",    "NAME",    "PART",
+                                          "ITEM",         "QUANTITY", "QTY",     "COUNT", "№"};
   std::string_view s = line.Input;
   const char separator = s.find(';') != std::string_view::npos ? ';' : '\t';
   for (int field = 0; field < 2 && !s.empty(); ++field) {

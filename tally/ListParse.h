@@ -22,15 +22,15 @@ inline constexpr std::int64_t MaxQuantity = 1'000'000'000;
 struct ListLine {
   enum Kind { Blank, Comment, Item, Invalid };
   Kind kind = Blank;
-  int Line = 0;             // 1-based physical line
-  std::string Input;        // the line as read, without its line end (CP1251)
-  std::string Name;         // spaces around removed (CP1251)
+  int Line = 0;       // 1-based physical line
+  std::string Input;  // the line as read, without its line end (CP1251)
+  std::string Name;   // spaces around removed (CP1251)
   std::int64_t Quantity = 0;
-  std::string QuantityText; // the quantity field as written ("шт" off), invalid ones too; empty when none
-  std::string GroupText;    // the third field as written; empty when none
-  int Group = 0;            // 1..8 when the third field names a group, else 0
-  std::string Reason;       // Invalid: why, in Russian (UTF-8)
-  bool Typed = false;       // typed, pasted or edited in a window rather than read from a file
+  std::string QuantityText;  // the quantity field as written ("шт" off), invalid ones too; empty when none
+  std::string GroupText;     // the third field as written; empty when none
+  int Group = 0;             // 1..8 when the third field names a group, else 0
+  std::string Reason;        // Invalid: why, in Russian (UTF-8)
+  bool Typed = false;        // typed, pasted or edited in a window rather than read from a file
 };
 
 // Text pasted from a spreadsheet is read as a file is, but for a row that is no item only for
@@ -63,7 +63,7 @@ ListFile ParseListText(std::string_view bytes, ListGrammar grammar = ListGrammar
 struct ListItem {
   std::string Name;  // CP1251
   std::int64_t Quantity = 0;
-  int Group = 0;     // 1..8 to name the group, 0 for none
+  int Group = 0;  // 1..8 to name the group, 0 for none
 };
 
 // The line a list file holds for an item, "name;quantity" or "name;quantity;group caption"

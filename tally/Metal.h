@@ -8,8 +8,8 @@ namespace tally {
 
 enum class Metal { Gold, Silver, Platinum, Palladium, Ruthenium, Tantalum };
 inline constexpr std::size_t MetalCount = 6;
-inline constexpr std::array<Metal, MetalCount> AllMetals = {
-    Metal::Gold, Metal::Silver, Metal::Platinum, Metal::Palladium, Metal::Ruthenium, Metal::Tantalum};
+inline constexpr std::array<Metal, MetalCount> AllMetals = {Metal::Gold,      Metal::Silver,    Metal::Platinum,
+                                                            Metal::Palladium, Metal::Ruthenium, Metal::Tantalum};
 
 struct MetalInfo {
   std::string_view Key;      // "gold": JSON keys and price files

@@ -98,7 +98,8 @@ std::string PriceProblem(std::string_view what, std::string_view cp1251Text, Num
   switch (problem) {
     case NumberProblem::Negative: return "отрицательная цена " + shown;
     case NumberProblem::TooLarge:
-      return std::string(what) + " " + shown + ": число слишком велико (больше " + PriceLimit.ToString() + " руб. за грамм)";
+      return std::string(what) + " " + shown + ": число слишком велико (больше " + PriceLimit.ToString() +
+             " руб. за грамм)";
     case NumberProblem::TooManyDecimals: return std::string(what) + " " + shown + ": больше 12 знаков после запятой";
     default: return std::string(what) + " " + shown + " не число";
   }
@@ -135,7 +136,8 @@ std::optional<BankDate> ReadBankDate(std::string_view d) {
   if (d.size() != 10 || d[2] != '.' || d[5] != '.' || !AllDigits(d.substr(0, 2)) || !AllDigits(d.substr(3, 2)) ||
       !AllDigits(d.substr(6, 4)))
     return std::nullopt;
-  const std::string iso = std::string(d.substr(6, 4)) + "-" + std::string(d.substr(3, 2)) + "-" + std::string(d.substr(0, 2));
+  const std::string iso =
+      std::string(d.substr(6, 4)) + "-" + std::string(d.substr(3, 2)) + "-" + std::string(d.substr(0, 2));
   return BankDate{iso, PossibleDate(Digits(d.substr(6, 4)), Digits(d.substr(3, 2)), Digits(d.substr(0, 2)))};
 }
 
@@ -150,12 +152,14 @@ std::string RecordField(const pugi::xml_node& record, const char* name) {
 class LineEnds {
  public:
   explicit LineEnds(std::string_view text) {
-    for (std::size_t at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', at + 1)) ends_.push_back(at);
+    for (std::size_t at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', at + 1))
+      ends_.push_back(at);
   }
   // The 1-based line of a byte, 0 for none.
   int LineAt(std::ptrdiff_t offset) const {
     if (offset < 0) return 0;
-    return 1 + static_cast<int>(std::lower_bound(ends_.begin(), ends_.end(), static_cast<std::size_t>(offset)) - ends_.begin());
+    return 1 + static_cast<int>(std::lower_bound(ends_.begin(), ends_.end(), static_cast<std::size_t>(offset)) -
+                                ends_.begin());
   }
 
  private:
@@ -204,8 +208,8 @@ PriceList ParseBankXml(std::string& xml) {
   const pugi::xml_parse_result parsed =
       doc.load_buffer_inplace(xml.data(), xml.size(), pugi::parse_default, pugi::encoding_utf8);
   if (!parsed)
-    throw PriceError("строка " + std::to_string(lines.LineAt(parsed.offset)) + ": файл XML не разобран: " +
-                     XmlProblem(parsed.status));
+    throw PriceError("строка " + std::to_string(lines.LineAt(parsed.offset)) +
+                     ": файл XML не разобран: " + XmlProblem(parsed.status));
   PriceList out;
   out.FromBank = true;
   struct Seen {
@@ -224,7 +228,8 @@ PriceList ParseBankXml(std::string& xml) {
     const std::string dateText = RecordField(r, "Date");
     const auto date = ReadBankDate(dateText);
     if (!date) throw PriceError(where() + "нет даты Date в виде ДД.ММ.ГГГГ");
-    if (!date->possible) throw PriceError(where() + "дата «" + rtl::Cp1251ToUtf8(rtl::TrimBlanks(dateText)) + "» невозможна");
+    if (!date->possible)
+      throw PriceError(where() + "дата «" + rtl::Cp1251ToUtf8(rtl::TrimBlanks(dateText)) + "» невозможна");
     const auto metal = MetalOfBankCode(RecordField(r, "Code"));
     if (!metal) throw PriceError(where() + "код металла Code не 1–4");
     const std::string buy = RecordField(r, "Buy");
@@ -250,7 +255,9 @@ void ParseTextLine(std::string_view line, std::uint64_t number, PriceList& out, 
   if (semicolon == std::string_view::npos || line.find(';', semicolon + 1) != std::string_view::npos)
     throw PriceError(where + "ожидается «металл;цена за грамм»");
   const auto metal = MetalFromText(line.substr(0, semicolon));
-  if (!metal) throw PriceError(where + "неизвестный металл «" + rtl::Cp1251ToUtf8(rtl::TrimBlanks(line.substr(0, semicolon))) + "»");
+  if (!metal)
+    throw PriceError(where + "неизвестный металл «" + rtl::Cp1251ToUtf8(rtl::TrimBlanks(line.substr(0, semicolon))) +
+                     "»");
   const std::string_view text = line.substr(semicolon + 1);
   const ReadDecimal price = ReadPrice(text);
   if (!price.value) throw PriceError(where + PriceProblem("цена", text, price.problem));
@@ -274,13 +281,15 @@ PriceList ReadPrices(rtl::TextFile& file) {
     do {
       rtl::ReadLn(file, line);
       if (file.Decoder.StrayBytes() > 0)
-        throw PriceError("строка " + std::to_string(file.LinesRead) + ": байты, которые не читаются как UTF-8: файл испорчен");
+        throw PriceError("строка " + std::to_string(file.LinesRead) +
+                         ": байты, которые не читаются как UTF-8: файл испорчен");
       if (kind == Unknown && !rtl::TrimBlanks(line).empty()) kind = rtl::TrimBlanks(line).front() == '<' ? Xml : Text;
       if (kind == Text) {
         ParseTextLine(line, file.LinesRead, out, any);
       } else {
         // A line of plain ASCII, as a Bank of Russia answer is, needs no second copy to convert it.
-        if (std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) xml += line;
+        if (std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+          xml += line;
         else xml += rtl::Cp1251ToUtf8(line);
         xml += '\n';
       }
@@ -330,7 +339,8 @@ PriceList OnDate(const PriceList& prices, const std::string& isoDate) {
       out.PerGram[Index(q.metal)] = q.PerGram;
     }
   }
-  if (!isoDate.empty() && std::none_of(out.PerGram.begin(), out.PerGram.end(), [](const auto& p) { return p.has_value(); })) {
+  if (!isoDate.empty() &&
+      std::none_of(out.PerGram.begin(), out.PerGram.end(), [](const auto& p) { return p.has_value(); })) {
     std::string have;
     for (const std::string& d : prices.QuoteDates()) have += (have.empty() ? "" : ", ") + d;
     throw PriceError("в файле нет цен на " + isoDate + "; есть на " + have);
@@ -340,7 +350,8 @@ PriceList OnDate(const PriceList& prices, const std::string& isoDate) {
 
 bool IsIsoDate(std::string_view t) {
   return t.size() == 10 && t[4] == '-' && t[7] == '-' && AllDigits(t.substr(0, 4)) && AllDigits(t.substr(5, 2)) &&
-         AllDigits(t.substr(8, 2)) && PossibleDate(Digits(t.substr(0, 4)), Digits(t.substr(5, 2)), Digits(t.substr(8, 2)));
+         AllDigits(t.substr(8, 2)) &&
+         PossibleDate(Digits(t.substr(0, 4)), Digits(t.substr(5, 2)), Digits(t.substr(8, 2)));
 }
 
 PriceList ReadPricesFile(const std::string& nativePath) {

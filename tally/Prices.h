@@ -35,8 +35,8 @@ struct PriceList {
   PerMetal<std::optional<Decimal>> PerGram{};
   PerMetal<std::string> Dates{};  // the date of each metal's price, "YYYY-MM-DD"; empty for a text file
   bool FromBank = false;
-  std::vector<Quote> Quotes;      // a Bank of Russia answer: every record, in file order
-  std::string Chosen;             // the date picked by OnDate; empty: each metal's latest record
+  std::vector<Quote> Quotes;  // a Bank of Russia answer: every record, in file order
+  std::string Chosen;         // the date picked by OnDate; empty: each metal's latest record
 
   // The date every priced metal's price has; empty when they differ, or for a text file.
   std::string CommonDate() const;
@@ -60,7 +60,7 @@ struct Valuation {
   PerMetal<std::string> Dates{};           // the date of each price; empty for a text file
   Decimal TotalRub;
   Decimal PayablePercent;
-  std::string Date;                        // the date all prices share; empty when they differ
+  std::string Date;  // the date all prices share; empty when they differ
   bool DatesDiffer = false;
   // Metals in the totals without a price: their grams, the value leaves them out.
   PerMetal<std::optional<Decimal>> UnpricedG{};

@@ -1,7 +1,7 @@
 #include "tally/Reasons.h"
 
-#include <cerrno>
 #include <sys/stat.h>
+#include <cerrno>
 
 #include "rtl/TextFile.h"
 
@@ -68,7 +68,8 @@ std::string ReadErrorReason(const rtl::EInOutError& e) {
       list += (i == 0 ? "" : i + 1 == e.CaseTwins.size() ? " и " : ", ") + name(e.CaseTwins[i]);
     const std::size_t n = e.CaseTwins.size();
     const std::string count = n == 2 ? "два файла" : std::to_string(n) + (n <= 4 ? " файла" : " файлов");
-    return "такого файла нет, а есть " + count + ": " + list + " — имена различаются только регистром букв, и какой из них читать, неясно";
+    return "такого файла нет, а есть " + count + ": " + list +
+           " — имена различаются только регистром букв, и какой из них читать, неясно";
   }
   if (e.FileType) return FileKindText(e.FileType);
   if (e.Errno == EFBIG && e.Limit)

@@ -13,8 +13,9 @@ namespace tally {
 namespace {
 
 bool SameFigures(const Entry& a, const Entry& b) {
-  return std::all_of(AllMetals.begin(), AllMetals.end(),
-                     [&](Metal m) { return SameFigure(a.FigureOf(m), a.FigureText(m), b.FigureOf(m), b.FigureText(m)); });
+  return std::all_of(AllMetals.begin(), AllMetals.end(), [&](Metal m) {
+    return SameFigure(a.FigureOf(m), a.FigureText(m), b.FigureOf(m), b.FigureText(m));
+  });
 }
 
 std::string BadFigureReason(const Entry& e) {
@@ -22,7 +23,8 @@ std::string BadFigureReason(const Entry& e) {
   for (const Metal m : AllMetals)
     if (const Figure f = e.FigureOf(m); f.IsBad()) {
       if (!metals.empty()) metals += ", ";
-      metals += std::string(Info(m).Russian) + " «" + rtl::Cp1251ToUtf8(e.FigureText(m)) + "» — " + FigureProblemText(f.problem);
+      metals += std::string(Info(m).Russian) + " «" + rtl::Cp1251ToUtf8(e.FigureText(m)) + "» — " +
+                FigureProblemText(f.problem);
     }
   return "цифры записи " + SourceOf(e) + ": " + metals;
 }
@@ -71,7 +73,8 @@ Match MatchKey(const Catalogue& catalogue, std::string_view key, int group) {
     out.suggestions = catalogue.Nearest(key, MaxSuggestions);
     for (const Entry* e : catalogue.Near(key, MaxSuggestions)) {
       if (out.suggestions.size() == MaxSuggestions) break;
-      if (std::find(out.suggestions.begin(), out.suggestions.end(), e) == out.suggestions.end()) out.suggestions.push_back(e);
+      if (std::find(out.suggestions.begin(), out.suggestions.end(), e) == out.suggestions.end())
+        out.suggestions.push_back(e);
     }
     return out;
   }
@@ -88,9 +91,8 @@ Match MatchKey(const Catalogue& catalogue, std::string_view key, int group) {
       if (!first) first = e;
       else if (!sameGroupTwice && !SameFigures(*first, *e)) sameGroupTwice = true;
     }
-    out.reason = sameGroupTwice
-                     ? "в одной группе несколько записей с разными цифрами: данные нужно исправить"
-                     : "записи в разных группах с разными цифрами: укажите группу третьим полем";
+    out.reason = sameGroupTwice ? "в одной группе несколько записей с разными цифрами: данные нужно исправить"
+                                : "записи в разных группах с разными цифрами: укажите группу третьим полем";
     out.candidateCount = found.size();
     if (found.size() > MaxCandidates) found.resize(MaxCandidates);
     out.candidates = std::move(found);

@@ -19,11 +19,11 @@ const char* FateName(Fate f);  // "matched", "ambiguous", "unmatched", "invalid"
 // How a name meets the catalogue.
 struct Match {
   Fate fate = Fate::Unmatched;
-  const Entry* entry = nullptr;             // Matched, or Invalid because of a bad figure
-  std::vector<const Entry*> candidates;     // Ambiguous: the first MaxCandidates entries of the key
-  std::size_t candidateCount = 0;           // Ambiguous: how many entries have the key
-  std::vector<const Entry*> suggestions;    // Unmatched: up to five near keys, nearest first
-  std::string reason;                       // Russian (UTF-8); empty when matched
+  const Entry* entry = nullptr;           // Matched, or Invalid because of a bad figure
+  std::vector<const Entry*> candidates;   // Ambiguous: the first MaxCandidates entries of the key
+  std::size_t candidateCount = 0;         // Ambiguous: how many entries have the key
+  std::vector<const Entry*> suggestions;  // Unmatched: up to five near keys, nearest first
+  std::string reason;                     // Russian (UTF-8); empty when matched
 };
 
 inline constexpr std::size_t MaxSuggestions = 5;
@@ -44,19 +44,20 @@ struct TallyLine {
   std::string Input;  // CP1251
   std::string Name;   // the name as written, spaces around removed (CP1251); empty when the line has none
   std::optional<std::int64_t> Quantity;  // none when the line itself is invalid
-  std::string QuantityText;  // the quantity field as written, invalid ones too (CP1251)
+  std::string QuantityText;              // the quantity field as written, invalid ones too (CP1251)
   Match match;
-  bool Example = false;            // the matched entry is an example
-  PerMetal<Figure> PerPiece{};     // matched lines: the entry's figures
-  PerMetal<Decimal> TotalMg{};     // matched lines: figure × quantity
+  bool Example = false;         // the matched entry is an example
+  PerMetal<Figure> PerPiece{};  // matched lines: the entry's figures
+  PerMetal<Decimal> TotalMg{};  // matched lines: figure × quantity
 };
 
 struct TallyResult {
-  std::vector<TallyLine, rtl::BigAllocator<TallyLine>> Lines;  // item lines and invalid lines; blank and comment lines are not
+  std::vector<TallyLine, rtl::BigAllocator<TallyLine>>
+      Lines;  // item lines and invalid lines; blank and comment lines are not
   PerMetal<Decimal> TotalMg{};
   PerMetal<Decimal> TotalG{};
-  int LeftOut = 0;                 // lines not matched
-  bool IncludesExamples = false;   // a matched line is an example
+  int LeftOut = 0;                // lines not matched
+  bool IncludesExamples = false;  // a matched line is an example
 };
 
 // Throws DecimalOverflow only past the 128-bit range, which the limits keep far away, and

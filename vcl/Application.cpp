@@ -19,7 +19,6 @@
 namespace {
 TApplication applicationObject;
 
-
 char LowerCp1251(char c) {
   const auto b = static_cast<unsigned char>(c);
   if (b < 0x80) return (b >= 'A' && b <= 'Z') ? char(b - 'A' + 'a') : c;

@@ -3,9 +3,7 @@
 #include <algorithm>
 
 TComponent::TComponent(TComponent* AOwner)
-    : Name(this, &TComponent::GetName, &TComponent::SetName),
-      Owner(this, &TComponent::GetOwner),
-      owner_(AOwner) {
+    : Name(this, &TComponent::GetName, &TComponent::SetName), Owner(this, &TComponent::GetOwner), owner_(AOwner) {
   if (owner_) owner_->components_.push_back(this);
 }
 

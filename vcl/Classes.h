@@ -31,8 +31,14 @@ class Property {
         set_([obj, set](const T& v) { std::invoke(set, obj, v); }) {}
   Property(const Property&) = delete;
   // Copies the value, not the binding: `Label1->Caption = Label2->Caption`.
-  Property& operator=(const Property& other) { set_(other.get_()); return *this; }
-  Property& operator=(const T& value) { set_(value); return *this; }
+  Property& operator=(const Property& other) {
+    set_(other.get_());
+    return *this;
+  }
+  Property& operator=(const T& value) {
+    set_(value);
+    return *this;
+  }
 
   operator T() const { return get_(); }
   T operator()() const { return get_(); }
@@ -52,12 +58,8 @@ class Property {
   }
 
   friend bool operator==(const Property& a, const T& b) { return a.get_() == b; }
-  friend T operator+(const Property& a, const T& b) requires std::is_same_v<T, AnsiString> {
-    return a.get_() + b;
-  }
-  friend T operator+(const T& a, const Property& b) requires std::is_same_v<T, AnsiString> {
-    return a + b.get_();
-  }
+  friend T operator+(const Property& a, const T& b) requires std::is_same_v<T, AnsiString> { return a.get_() + b; }
+  friend T operator+(const T& a, const Property& b) requires std::is_same_v<T, AnsiString> { return a + b.get_(); }
 
  private:
   std::function<T()> get_;
@@ -83,7 +85,15 @@ class ReadOnlyProperty {
   std::function<T()> get_;
 };
 
-enum TShiftFlag : unsigned { ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32, ssDouble = 64 };
+enum TShiftFlag : unsigned {
+  ssShift = 1,
+  ssAlt = 2,
+  ssCtrl = 4,
+  ssLeft = 8,
+  ssRight = 16,
+  ssMiddle = 32,
+  ssDouble = 64
+};
 
 // A classic set of flags: `Options << goRangeSelect`, `Shift.Contains(ssCtrl)`.
 template <class E>
@@ -92,11 +102,20 @@ class TSet {
   constexpr TSet() = default;
   constexpr TSet(E e) : bits_(static_cast<unsigned>(e)) {}
   constexpr bool Contains(E e) const { return (bits_ & static_cast<unsigned>(e)) != 0; }
-  constexpr TSet& operator<<(E e) { bits_ |= static_cast<unsigned>(e); return *this; }
-  constexpr TSet& operator>>(E e) { bits_ &= ~static_cast<unsigned>(e); return *this; }
+  constexpr TSet& operator<<(E e) {
+    bits_ |= static_cast<unsigned>(e);
+    return *this;
+  }
+  constexpr TSet& operator>>(E e) {
+    bits_ &= ~static_cast<unsigned>(e);
+    return *this;
+  }
   constexpr bool Empty() const { return bits_ == 0; }
   friend constexpr bool operator==(TSet a, TSet b) { return a.bits_ == b.bits_; }
-  friend constexpr TSet operator|(TSet a, TSet b) { a.bits_ |= b.bits_; return a; }
+  friend constexpr TSet operator|(TSet a, TSet b) {
+    a.bits_ |= b.bits_;
+    return a;
+  }
 
  private:
   unsigned bits_ = 0;

@@ -53,4 +53,3 @@ class TToolBar : public TWinControl {
   TEdgeStyle edgeInner_ = esRaised;
   TEdgeStyle edgeOuter_ = esLowered;
 };
-

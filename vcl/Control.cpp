@@ -121,10 +121,8 @@ void TControl::SetHint(const AnsiString& value) {
   if (!widget_) return;
   // Screen readers read the hint as the control's description, or as its name when it has no
   // caption (then not twice).
-  if (HintNamesWidget())
-    widget_->setAccessibleName(vcl::qt::ToQString(value));
-  else
-    DescribeToReaders();
+  if (HintNamesWidget()) widget_->setAccessibleName(vcl::qt::ToQString(value));
+  else DescribeToReaders();
 }
 
 void TControl::DescribeToReaders() {
@@ -374,10 +372,7 @@ bool TControl::WidgetEvent(QWidget* w, QEvent* e) {
       }
       return false;
     }
-    case QEvent::Leave:
-      vcl::Hints().Leave(this);
-      return false;
-    default:
-      return false;
+    case QEvent::Leave: vcl::Hints().Leave(this); return false;
+    default: return false;
   }
 }

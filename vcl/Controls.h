@@ -16,13 +16,33 @@ class TWinControl;
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 
 enum TCursor : int {
-  crDefault = 0, crNone = -1, crArrow = -2, crCross = -3, crIBeam = -4, crSizeNESW = -6, crSizeNS = -7,
-  crSizeNWSE = -8, crSizeWE = -9, crUpArrow = -10, crHourGlass = -11, crDrag = -12, crNoDrop = -13,
-  crHSplit = -14, crVSplit = -15, crMultiDrag = -16, crSQLWait = -17, crNo = -18, crAppStart = -19,
-  crHelp = -20, crHandPoint = -21, crSizeAll = -22
+  crDefault = 0,
+  crNone = -1,
+  crArrow = -2,
+  crCross = -3,
+  crIBeam = -4,
+  crSizeNESW = -6,
+  crSizeNS = -7,
+  crSizeNWSE = -8,
+  crSizeWE = -9,
+  crUpArrow = -10,
+  crHourGlass = -11,
+  crDrag = -12,
+  crNoDrop = -13,
+  crHSplit = -14,
+  crVSplit = -15,
+  crMultiDrag = -16,
+  crSQLWait = -17,
+  crNo = -18,
+  crAppStart = -19,
+  crHelp = -20,
+  crHandPoint = -21,
+  crSizeAll = -22
 };
 
-namespace vcl::qt { class ControlHook; }
+namespace vcl::qt {
+class ControlHook;
+}
 
 // A call the control's state does not allow (focusing a hidden control, say).
 class EInvalidOperation : public rtl::Exception {
@@ -241,7 +261,7 @@ class TWinControl : public TControl {
   void UpdateTabChain();
   void CollectTabChain(std::vector<QWidget*>& out) const;
 
-  std::vector<TControl*> controls_;   // creation (insertion) order
+  std::vector<TControl*> controls_;    // creation (insertion) order
   std::vector<TWinControl*> tabList_;  // tab order
   bool tabStop_ = true;
   bool tabStopSet_ = false;

@@ -34,7 +34,6 @@ class Cp1251Validator : public QValidator {
   const TEditCharCase* mode_;
 };
 
-
 }  // namespace
 
 TEdit::TEdit(TComponent* AOwner)

@@ -193,12 +193,8 @@ void TForm::Close() {
 bool TForm::WidgetEvent(QWidget* w, QEvent* e) {
   if (w != Widget()) return TWinControl::WidgetEvent(w, e);
   switch (e->type()) {
-    case QEvent::WindowActivate:
-      RunActivate();
-      return false;
-    case QEvent::Move:
-      CentreOnRealFrame();
-      return false;
+    case QEvent::WindowActivate: RunActivate(); return false;
+    case QEvent::Move: CentreOnRealFrame(); return false;
     case QEvent::Resize: {
       CentreOnRealFrame();
       const QSize s = static_cast<QResizeEvent*>(e)->size();
@@ -222,7 +218,6 @@ bool TForm::WidgetEvent(QWidget* w, QEvent* e) {
       TApplication::FormClosed(this);
       return false;
     }
-    default:
-      return TWinControl::WidgetEvent(w, e);
+    default: return TWinControl::WidgetEvent(w, e);
   }
 }

@@ -121,7 +121,8 @@ QFont TFont::ToQFont() const {
   return f;
 }
 
-TBrush::TBrush() : Color(this, &TBrush::GetColor, &TBrush::SetColor), Style(this, &TBrush::GetStyle, &TBrush::SetStyle) {}
+TBrush::TBrush()
+    : Color(this, &TBrush::GetColor, &TBrush::SetColor), Style(this, &TBrush::GetStyle, &TBrush::SetStyle) {}
 
 void TBrush::SetColor(TColor value) {
   color_ = value;
@@ -154,8 +155,7 @@ void TGraphic::Draw(QPainter& painter, int x, int y) const {
   if (!image_.isNull()) painter.drawImage(x, y, image_);
 }
 
-TPicture::TPicture()
-    : Graphic(this, &TPicture::GetGraphic, &TPicture::Assign) {}
+TPicture::TPicture() : Graphic(this, &TPicture::GetGraphic, &TPicture::Assign) {}
 
 void TPicture::Assign(const TGraphic* graphic) {
   graphic_ = graphic ? graphic->Clone() : nullptr;

@@ -6,8 +6,8 @@
 #include <QPointer>
 #include <memory>
 
-#include "vcl/Clock.h"
 #include "rtl/System.h"
+#include "vcl/Clock.h"
 
 class QLabel;
 class TControl;

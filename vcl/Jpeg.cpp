@@ -69,7 +69,8 @@ void TJPEGImage::LoadFromFile(const AnsiString& fileName) {
   const QString path = vcl::qt::ToQString(fileName);
   // A picture compiled into the program comes with its pixels, decoded by LoadFromMemory when the
   // program was built (assets/decode_picture.cpp).
-  if (path.startsWith(QLatin1Char(':')) && assets::LoadPixels(path + QLatin1String(".pixels"), QImage::Format_RGB32, image_))
+  if (path.startsWith(QLatin1Char(':')) &&
+      assets::LoadPixels(path + QLatin1String(".pixels"), QImage::Format_RGB32, image_))
     return;
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) throw EFOpenError("Cannot open file \"" + fileName + "\"");

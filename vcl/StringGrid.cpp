@@ -115,7 +115,7 @@ void TStringGrid::SetOptions(TGridOptions options) {
   view_->setSelectionBehavior(options.Contains(goRowSelect) ? QAbstractItemView::SelectRows
                                                             : QAbstractItemView::SelectItems);
   view_->horizontalHeader()->setSectionResizeMode(options.Contains(goColSizing) ? QHeaderView::Interactive
-                                                                               : QHeaderView::Fixed);
+                                                                                : QHeaderView::Fixed);
 }
 
 void TStringGrid::SetScrollBars(TScrollStyle style) {
@@ -131,18 +131,14 @@ void TStringGrid::SetBorderStyle(TBorderStyle style) {
   view_->setFrameShape(style == bsNone ? QFrame::NoFrame : QFrame::StyledPanel);
 }
 
-TStringGrid::CellRef::operator AnsiString() const {
-  return grid_->GetCell(col_, row_);
-}
+TStringGrid::CellRef::operator AnsiString() const { return grid_->GetCell(col_, row_); }
 
 TStringGrid::CellRef& TStringGrid::CellRef::operator=(const AnsiString& text) {
   grid_->SetCell(col_, row_, text);
   return *this;
 }
 
-TStringGrid::ColWidthRef::operator int() const {
-  return grid_->GetColWidth(col_);
-}
+TStringGrid::ColWidthRef::operator int() const { return grid_->GetColWidth(col_); }
 
 TStringGrid::ColWidthRef& TStringGrid::ColWidthRef::operator=(int width) {
   grid_->SetColWidth(col_, width);

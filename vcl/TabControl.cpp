@@ -27,13 +27,9 @@ void TTabStrings::Put(int index, const AnsiString& text) {
   strip_->setTabText(index, vcl::qt::ToQString(text));
 }
 
-TTabStrings::StringRef::operator AnsiString() const {
-  return owner_->Get(index_);
-}
+TTabStrings::StringRef::operator AnsiString() const { return owner_->Get(index_); }
 
-TTabStrings::StringRef::operator std::string_view() const {
-  return owner_->Get(index_);
-}
+TTabStrings::StringRef::operator std::string_view() const { return owner_->Get(index_); }
 
 TTabStrings::StringRef& TTabStrings::StringRef::operator=(const AnsiString& text) {
   owner_->Put(index_, text);
@@ -55,9 +51,10 @@ TTabControl::TTabControl(TComponent* AOwner)
     for (int i = 0; i < ControlCount(); ++i) Controls(i)->DescribeToReaders();
   };
   connections_.push_back(QObject::connect(strip_, &vcl::qt::TabStrip::currentChanged, strip_, describe));
-  connections_.push_back(QObject::connect(strip_, &vcl::qt::TabStrip::tabTextChanged, strip_, [this, describe](int index) {
-    if (index == strip_->currentIndex()) describe();
-  }));
+  connections_.push_back(
+      QObject::connect(strip_, &vcl::qt::TabStrip::tabTextChanged, strip_, [this, describe](int index) {
+        if (index == strip_->currentIndex()) describe();
+      }));
   SetWidget(strip_);
 }
 
@@ -72,18 +69,10 @@ TTabControl::~TTabControl() {
   for (const QMetaObject::Connection& c : connections_) QObject::disconnect(c);
 }
 
-int TTabControl::TabCount() const {
-  return strip_->count();
-}
+int TTabControl::TabCount() const { return strip_->count(); }
 
-QRect TTabControl::TabRect(int index) const {
-  return strip_->tabRect(index);
-}
+QRect TTabControl::TabRect(int index) const { return strip_->tabRect(index); }
 
-AnsiString TTabControl::TabCaption(int index) const {
-  return tabs_.Strings[index];
-}
+AnsiString TTabControl::TabCaption(int index) const { return tabs_.Strings[index]; }
 
-void TTabControl::SelectTabAsUser(int index) {
-  strip_->selectAsUser(index);
-}
+void TTabControl::SelectTabAsUser(int index) { strip_->selectAsUser(index); }

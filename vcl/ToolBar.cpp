@@ -90,10 +90,22 @@ void TToolBar::Paint(QPainter& painter) const {
     if (style == esNone) continue;
     const QColor topLeft = style == esRaised ? light : dark;
     const QColor bottomRight = style == esRaised ? dark : light;
-    if (edgeBorders_.Contains(ebTop)) { painter.setPen(topLeft); painter.drawLine(r.left(), r.top(), r.right(), r.top()); }
-    if (edgeBorders_.Contains(ebLeft)) { painter.setPen(topLeft); painter.drawLine(r.left(), r.top(), r.left(), r.bottom()); }
-    if (edgeBorders_.Contains(ebBottom)) { painter.setPen(bottomRight); painter.drawLine(r.left(), r.bottom(), r.right(), r.bottom()); }
-    if (edgeBorders_.Contains(ebRight)) { painter.setPen(bottomRight); painter.drawLine(r.right(), r.top(), r.right(), r.bottom()); }
+    if (edgeBorders_.Contains(ebTop)) {
+      painter.setPen(topLeft);
+      painter.drawLine(r.left(), r.top(), r.right(), r.top());
+    }
+    if (edgeBorders_.Contains(ebLeft)) {
+      painter.setPen(topLeft);
+      painter.drawLine(r.left(), r.top(), r.left(), r.bottom());
+    }
+    if (edgeBorders_.Contains(ebBottom)) {
+      painter.setPen(bottomRight);
+      painter.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
+    }
+    if (edgeBorders_.Contains(ebRight)) {
+      painter.setPen(bottomRight);
+      painter.drawLine(r.right(), r.top(), r.right(), r.bottom());
+    }
     r = r.marginsRemoved(QMargins(edgeBorders_.Contains(ebLeft) ? 1 : 0, edgeBorders_.Contains(ebTop) ? 1 : 0,
                                   edgeBorders_.Contains(ebRight) ? 1 : 0, edgeBorders_.Contains(ebBottom) ? 1 : 0));
   }

@@ -195,9 +195,15 @@ bool TWinControl::WidgetEvent(QWidget* w, QEvent* e) {
       // Where the server sends no repeated releases (X11 with detectable auto-repeat) or the
       // platform marks them, a release is final. Elsewhere a timed one waits for what is queued.
       if (handler && !down && !ke->isAutoRepeat() && ke->timestamp() != 0 && !vcl::qt::DetectableAutoRepeat()) {
-        held = HeldRelease{w, this, ke->key(), ke->nativeScanCode(), ke->timestamp(), vcl::qt::VirtualKey(ke),
+        held = HeldRelease{w,
+                           this,
+                           ke->key(),
+                           ke->nativeScanCode(),
+                           ke->timestamp(),
+                           vcl::qt::VirtualKey(ke),
                            vcl::qt::ShiftFrom(ke->modifiers())};
-        QMetaObject::invokeMethod(qApp, [] { SettleHeldRelease(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp, [] { SettleHeldRelease(); }, Qt::QueuedConnection);
       } else if (handler && (down || !ke->isAutoRepeat())) {
         const WORD original = vcl::qt::VirtualKey(ke);
         WORD key = original;
@@ -228,7 +234,6 @@ bool TWinControl::WidgetEvent(QWidget* w, QEvent* e) {
       if (handler) TApplication::Dispatch([&] { handler(this); });
       return false;
     }
-    default:
-      return TControl::WidgetEvent(w, e);
+    default: return TControl::WidgetEvent(w, e);
   }
 }

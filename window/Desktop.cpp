@@ -20,8 +20,9 @@ std::optional<int> StartOnDesktop(int& argc, char** argv) {
   cli::Options options("Dragmet", "Dragmet — справочник: драгоценные металлы в радиоэлементах.");
   std::optional<std::string> dir;
   options.App()
-      .add_option("--data", dir, "папка с файлами групп (по умолчанию ./данные, затем\n"
-                                 "$XDG_DATA_HOME/dragmet/данные, затем установленный образец)")
+      .add_option("--data", dir,
+                  "папка с файлами групп (по умолчанию ./данные, затем\n"
+                  "$XDG_DATA_HOME/dragmet/данные, затем установленный образец)")
       ->option_text("ПАПКА");
   options.App().footer(
       "Без параметров окно открывается с папкой данных по умолчанию.\n"

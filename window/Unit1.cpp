@@ -26,9 +26,7 @@ class GridTable final : public reference::TableWriter {
   void SetCell(int col, int row, std::string_view text) override { grid_->SetCell(col, row, text); }
   void SetCountText(std::string_view text) override { count_->SetCaptionText(text); }
   // The grid keeps the line's shown fields as one text and cuts the cells when they are shown.
-  void SetRecord(int row, std::string_view line) override {
-    grid_->SetRowText(row, reference::ShownFields(line), '|');
-  }
+  void SetRecord(int row, std::string_view line) override { grid_->SetRowText(row, reference::ShownFields(line), '|'); }
 
  private:
   TStringGrid* grid_;

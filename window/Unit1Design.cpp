@@ -102,7 +102,8 @@ void TForm1::CreateDesign() {
   TabControl1->MultiLine = true;
   TabControl1->TabOrder = 1;
   TabControl1->Tabs->Add("начало"_cp);
-  for (const reference::ComponentGroup& group : reference::GroupCatalogue) TabControl1->Tabs->Add(AnsiString(group.Caption));
+  for (const reference::ComponentGroup& group : reference::GroupCatalogue)
+    TabControl1->Tabs->Add(AnsiString(group.Caption));
   TabControl1->TabIndex = 0;
   TabControl1->OnChange = MakeEvent(this, &TForm1::TabControl1Change);
   TabControl1->OnMouseMove = MakeEvent(this, &TForm1::TabControl1MouseMove);

@@ -10,9 +10,7 @@ GridModel::GridModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 void GridModel::setRowNameColumn(int col) { rowNameCol_ = col; }
 
-void GridModel::setGridColCount(int count) {
-  cols_ = std::max(count, 0);
-}
+void GridModel::setGridColCount(int count) { cols_ = std::max(count, 0); }
 
 void GridModel::setGridRowCount(int count) {
   count = std::max(count, 0);
@@ -92,13 +90,9 @@ void GridModel::publish() {
   headerDirty_ = false;
 }
 
-int GridModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : shownRows_;
-}
+int GridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : shownRows_; }
 
-int GridModel::columnCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : shownCols_;
-}
+int GridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : shownCols_; }
 
 QVariant GridModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
@@ -113,10 +107,8 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
       const auto text = store_.cell(index.column(), index.row() + 1);
       return vcl::qt::ToQString(text).trimmed();
     }
-    case Qt::TextAlignmentRole:
-      return int(Qt::AlignLeft | Qt::AlignVCenter);
-    default:
-      return {};
+    case Qt::TextAlignmentRole: return int(Qt::AlignLeft | Qt::AlignVCenter);
+    default: return {};
   }
 }
 
@@ -124,7 +116,8 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
   if (role != Qt::DisplayRole) return {};
   // The hidden row header names the row to a screen reader, so a cell is heard with its row's name.
   if (orientation == Qt::Vertical)
-    return rowNameCol_ >= 0 ? QVariant(vcl::qt::ToQString(store_.cell(rowNameCol_, section + 1)).trimmed()) : QVariant(section + 1);
+    return rowNameCol_ >= 0 ? QVariant(vcl::qt::ToQString(store_.cell(rowNameCol_, section + 1)).trimmed())
+                            : QVariant(section + 1);
   const auto text = store_.cell(section, 0);
   return text.empty() ? QVariant() : QVariant(vcl::qt::ToQString(text));
 }

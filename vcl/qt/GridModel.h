@@ -36,7 +36,6 @@ class GridModel final : public QAbstractTableModel {
   // change, one dataChanged for the rows rewritten or recreated above the old count.
   void publish();
 
-
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;

@@ -1,8 +1,8 @@
 #include "vcl/qt/GridView.h"
 
-#include "vcl/qt/GridCopy.h"
 #include "a11y/Accessibility.h"
 #include "vcl/qt/GridAccessible.h"
+#include "vcl/qt/GridCopy.h"
 #include "vcl/qt/GridModel.h"
 
 #include <QAccessible>
@@ -44,7 +44,7 @@ GridView::GridView(GridModel* model, QWidget* parent) : QTableView(parent), mode
   setWordWrap(false);
   setTextElideMode(Qt::ElideNone);  // the classic grid clips long texts at the cell edge
   setCornerButtonEnabled(false);
-  setTabKeyNavigation(false);       // Tab leaves the grid for the next control
+  setTabKeyNavigation(false);            // Tab leaves the grid for the next control
   setVerticalScrollMode(ScrollPerItem);  // the classic grid scrolls by whole rows and columns
   setHorizontalScrollMode(ScrollPerItem);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -60,21 +60,13 @@ void GridView::setRowHeight(int pixels) {
   horizontalHeader()->setFixedHeight(pixels + lineWidth());
 }
 
-int GridView::columnWidth(int col) const {
-  return std::max(horizontalHeader()->sectionSize(col) - lineWidth(), 0);
-}
+int GridView::columnWidth(int col) const { return std::max(horizontalHeader()->sectionSize(col) - lineWidth(), 0); }
 
-void GridView::setColumnWidth(int col, int pixels) {
-  horizontalHeader()->resizeSection(col, pixels + lineWidth());
-}
+void GridView::setColumnWidth(int col, int pixels) { horizontalHeader()->resizeSection(col, pixels + lineWidth()); }
 
-int GridView::defaultColumnWidth() const {
-  return horizontalHeader()->defaultSectionSize() - lineWidth();
-}
+int GridView::defaultColumnWidth() const { return horizontalHeader()->defaultSectionSize() - lineWidth(); }
 
-void GridView::setDefaultColumnWidth(int pixels) {
-  horizontalHeader()->setDefaultSectionSize(pixels + lineWidth());
-}
+void GridView::setDefaultColumnWidth(int pixels) { horizontalHeader()->setDefaultSectionSize(pixels + lineWidth()); }
 
 void GridView::setGridLines(bool on) {
   if (on == showGrid()) return;
@@ -106,7 +98,8 @@ namespace vcl::qt {
 void GridView::scrollContentsBy(int dx, int dy) {
   QTableView::scrollContentsBy(dx, dy);
   bool moved = false;
-  for (auto [bar, header] : {std::pair{verticalScrollBar(), verticalHeader()}, std::pair{horizontalScrollBar(), horizontalHeader()}}) {
+  for (auto [bar, header] :
+       {std::pair{verticalScrollBar(), verticalHeader()}, std::pair{horizontalScrollBar(), horizontalHeader()}}) {
     if (bar->maximum() <= 0 || bar->value() != bar->maximum()) continue;
     const int first = header->sectionPosition(header->logicalIndex(bar->value()));
     if (header->offset() == first) continue;

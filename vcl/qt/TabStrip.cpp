@@ -1,6 +1,6 @@
 #include "vcl/qt/TabStrip.h"
-#include "vcl/qt/TabStripAccessible.h"
 #include "a11y/Accessibility.h"
+#include "vcl/qt/TabStripAccessible.h"
 
 #include <algorithm>
 #include <utility>
@@ -45,7 +45,8 @@ TabStrip::TabStrip(QWidget* parent) : QWidget(parent) {
   // The tab chosen is said once the change has done its work (a handler may move the focus or
   // rename the tab): the focus may be anywhere by then, so it is announced.
   connect(this, &TabStrip::userSelected, this, [this] {
-    QMetaObject::invokeMethod(this, [this] { a11y::Announce(this, tabText(current_)); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { a11y::Announce(this, tabText(current_)); }, Qt::QueuedConnection);
   });
   // Ctrl+Tab works from any control inside the strip. A shortcut, since the children's key
   // presses are not passed on to their parents.
@@ -56,7 +57,8 @@ TabStrip::TabStrip(QWidget* parent) : QWidget(parent) {
   for (const QKeyCombination keys :
        {Qt::CTRL | Qt::Key_Tab, Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab, Qt::CTRL | Qt::SHIFT | Qt::Key_Tab}) {
     const int step = keys.keyboardModifiers() & Qt::ShiftModifier ? -1 : 1;
-    new QShortcut(QKeySequence(keys), this, [cycle, step] { cycle(step); }, Qt::WidgetWithChildrenShortcut);
+    new QShortcut(
+        QKeySequence(keys), this, [cycle, step] { cycle(step); }, Qt::WidgetWithChildrenShortcut);
   }
 }
 
@@ -123,9 +125,7 @@ int TabStrip::rowOf(int index) const {
   return (tabs_[static_cast<std::size_t>(index)].rect.top() - Edge) / rowHeight();
 }
 
-int TabStrip::rowHeight() const {
-  return fontMetrics().height() + 8;
-}
+int TabStrip::rowHeight() const { return fontMetrics().height() + 8; }
 
 QRect TabStrip::pageRect() const {
   const int top = Edge + rows_ * rowHeight() - style()->pixelMetric(QStyle::PM_TabBarBaseOverlap, nullptr, this);
@@ -186,9 +186,7 @@ QSize TabStrip::sizeHint() const {
   return QSize(w + 2 * Edge, Edge + std::max(rows_, 1) * rowHeight() + 2 * rowHeight());
 }
 
-QSize TabStrip::minimumSizeHint() const {
-  return QSize(2 * Edge + 2 * TextPad, Edge + rowHeight());
-}
+QSize TabStrip::minimumSizeHint() const { return QSize(2 * Edge + 2 * TextPad, Edge + rowHeight()); }
 
 void TabStrip::paintEvent(QPaintEvent*) {
   QPainter painter(this);
@@ -221,7 +219,7 @@ void TabStrip::paintEvent(QPaintEvent*) {
                    : first       ? QStyleOptionTab::Beginning
                    : last        ? QStyleOptionTab::End
                                  : QStyleOptionTab::Middle;
-    opt.selectedPosition = !first && i - 1 == current_ ? QStyleOptionTab::PreviousIsSelected
+    opt.selectedPosition = !first && i - 1 == current_  ? QStyleOptionTab::PreviousIsSelected
                            : !last && i + 1 == current_ ? QStyleOptionTab::NextIsSelected
                                                         : QStyleOptionTab::NotAdjacent;
     // Fusion paints the selected tab down to the bottom of the widget: a tab bar is only as tall

@@ -61,7 +61,7 @@ class TabStrip final : public QWidget {
   struct Tab {
     QString text;
     QRect rect;
-    int line = 0;  // row in fill order, 0 holding the first tab
+    int line = 0;            // row in fill order, 0 holding the first tab
     mutable int width = -1;  // the caption's natural width in the strip's font; -1 until measured
   };
 

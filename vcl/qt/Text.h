@@ -19,8 +19,8 @@ inline QString ToQString(std::string_view cp1251) {
 
 // Characters the code page cannot write become '?'.
 inline AnsiString FromQString(const QString& text) {
-  return rtl::Utf16ToCp1251(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
-                                                static_cast<std::size_t>(text.size())));
+  return rtl::Utf16ToCp1251(
+      std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())));
 }
 
 }  // namespace vcl::qt

@@ -1,10 +1,10 @@
 #include "vcl/qt/X11.h"
 
+#include <xcb/xcb.h>
 #include <QGuiApplication>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
-#include <xcb/xcb.h>
 // The XKB header names a member "explicit", which C++ reserves.
 #define explicit xkb_explicit
 #include <xcb/xkb.h>
@@ -27,8 +27,7 @@ xcb_connection_t* Connection() {
 bool EnableDetectableAutoRepeat() {
   xcb_connection_t* c = Connection();
   if (!c) return detectable = false;
-  free(xcb_xkb_use_extension_reply(c, xcb_xkb_use_extension(c, XCB_XKB_MAJOR_VERSION, XCB_XKB_MINOR_VERSION),
-                                   nullptr));
+  free(xcb_xkb_use_extension_reply(c, xcb_xkb_use_extension(c, XCB_XKB_MAJOR_VERSION, XCB_XKB_MINOR_VERSION), nullptr));
   constexpr uint32_t flag = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
   xcb_xkb_per_client_flags_reply_t* reply = xcb_xkb_per_client_flags_reply(
       c, xcb_xkb_per_client_flags(c, XCB_XKB_ID_USE_CORE_KBD, flag, flag, 0, 0, 0), nullptr);
