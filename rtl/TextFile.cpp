@@ -276,7 +276,7 @@ void AssignNativeFile(TextFile& f, const std::string& nativePath) {
 void AssignStandardInput(TextFile& f) {
   CloseFile(f);
   f.From = TextFile::Source::StandardInput;
-  f.Name = "-";
+  f.Name.assign(1, '-');  // g++ 12 at -O2 warns falsely (-Wrestrict) on a literal assigned
   f.NativeName.clear();
 }
 

@@ -79,7 +79,7 @@ class Sheet {
     if (!f) {
       f = workbook_add_format(book_);
       std::string code = "#,##0";
-      if (decimals > 0) code += "." + std::string(static_cast<std::size_t>(decimals), '0');
+      if (decimals > 0) code.append(1, '.').append(static_cast<std::size_t>(decimals), '0');
       format_set_num_format(f, code.c_str());
       if (italic) format_set_italic(f);
       if (bold) format_set_bold(f);

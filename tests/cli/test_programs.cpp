@@ -289,7 +289,7 @@ TEST_F(Installed, ManualPagesNameTheOtherPrograms) {
     section = section.substr(0, section.find("\n.SH"));
     for (std::string other : programs) {
       if (other == page) continue;
-      if (const auto dash = other.find('-'); dash != std::string::npos) other.insert(dash, "\\");
+      if (const auto dash = other.find('-'); dash != std::string::npos) other.insert(dash, 1, '\\');
       EXPECT_NE(section.find(".BR " + other + " (1)"), std::string::npos) << section;
     }
   }
