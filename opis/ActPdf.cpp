@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace opis {
@@ -90,25 +91,31 @@ qreal WidestWord(const QString& text, const Metrics& fm) {
   return w;
 }
 
-// What a page holds, recorded first so that every page can say how many there are.
-struct Op {
-  enum Kind { Text, Line } kind;
-  QRectF rect;  // Text: where; Line: from top-left to bottom-right
-  QString text;
-  QFont font;
-  int align = Qt::AlignLeft;
-};
-
+// The pages as they are laid out. The act is laid out twice: first only to count its pages, then
+// painting each page as it is laid out, so that every page can say how many there are without the
+// whole document held in memory.
 class Pages {
  public:
-  Pages(qreal width, qreal height, qreal mm) : width_(width), height_(height), mm_(mm) { pages_.emplace_back(); }
+  // Counting only.
+  Pages(qreal width, qreal height, qreal mm) : width_(width), height_(height), mm_(mm) {}
+  // Painting; `foot` draws a finished page's foot, given its number from 0.
+  Pages(qreal width, qreal height, qreal mm, QPainter* painter, QPagedPaintDevice* device, const QPen& pen,
+        std::function<void(int)> foot)
+      : width_(width), height_(height), mm_(mm), painter_(painter), device_(device), pen_(pen), foot_(std::move(foot)) {
+    painter_->setPen(pen_);
+  }
   qreal Width() const { return width_; }
   qreal Mm(qreal v) const { return v * mm_; }
   qreal Y() const { return y_; }
   qreal Left() const { return height_ - footer_ - y_; }
   void Advance(qreal dy) { y_ += dy; }
   void NewPage() {
-    pages_.emplace_back();
+    if (painter_) {
+      foot_(page_);
+      device_->newPage();
+      painter_->setPen(pen_);
+    }
+    ++page_;
     y_ = 0;
   }
   // Room for `h` more on this page, else a new one.
@@ -116,17 +123,29 @@ class Pages {
     if (h > Left() && y_ > 0) NewPage();
   }
   void Text(const QRectF& r, const QString& text, const QFont& font, int align = Qt::AlignLeft) {
-    pages_.back().push_back({Op::Text, r, text, font, align});
+    if (!painter_) return;
+    painter_->setFont(font);
+    painter_->drawText(r, align | Qt::TextSingleLine, text);
   }
-  void Line(QPointF a, QPointF b) { pages_.back().push_back({Op::Line, QRectF(a, b), {}, {}, 0}); }
+  void Line(QPointF a, QPointF b) {
+    if (painter_) painter_->drawLine(a, b);
+  }
   void SetFooter(qreal h) { footer_ = h; }
-  const std::vector<std::vector<Op>>& All() const { return pages_; }
+  // The last page's foot; the number of pages.
+  int Finish() {
+    if (painter_) foot_(page_);
+    return page_ + 1;
+  }
 
  private:
   qreal width_, height_, mm_;
   qreal footer_ = 0;
   qreal y_ = 0;
-  std::vector<std::vector<Op>> pages_;
+  int page_ = 0;
+  QPainter* painter_ = nullptr;
+  QPagedPaintDevice* device_ = nullptr;
+  QPen pen_;
+  std::function<void(int)> foot_;
 };
 
 // A paragraph of wrapped lines.
@@ -469,9 +488,15 @@ QString FieldOrBlank(const std::string& value) {
   return value.empty() ? QStringLiteral("________________________________________") : U(value);
 }
 
-Pages Lay(const tally::ActDocument& act, const QPaintDevice* device, qreal width, qreal height) {
+// The act's two tables, fitted to the page on the first layout and kept for the second.
+struct Tables {
+  Table lines, totals;
+  std::optional<TableLayout> linesLayout, totalsLayout;
+};
+
+void Lay(const tally::ActDocument& act, const QPaintDevice* device, Pages& pages, Tables& tables) {
   const qreal mm = device->logicalDpiX() / 25.4;
-  Pages pages(width, height, mm);
+  const qreal width = pages.Width();
   const QFont body = Font(10), bold = Font(10, true), title = Font(13, true), small = Font(8);
   const QFontMetricsF fm(body, device), fs(small, device);
   pages.SetFooter(fs.height() * 2);
@@ -491,10 +516,12 @@ Pages Lay(const tally::ActDocument& act, const QPaintDevice* device, qreal width
   const bool anyCounted =
       std::any_of(act.Lines.begin(), act.Lines.end(), [](const tally::ActLine& l) { return l.Counted; });
   if (anyCounted) {
-    const Table lines = LinesTable(act);
-    TableLayout layout = Fit(lines, device, mm, width);
-    layout.Stretch(width, 1);
-    layout.Place(pages);
+    if (!tables.linesLayout) {
+      tables.lines = LinesTable(act);
+      tables.linesLayout.emplace(Fit(tables.lines, device, mm, width));
+      tables.linesLayout->Stretch(width, 1);
+    }
+    tables.linesLayout->Place(pages);
   } else {
     Paragraph(pages, device, QStringLiteral("Учтённых строк нет."), body);
   }
@@ -505,10 +532,12 @@ Pages Lay(const tally::ActDocument& act, const QPaintDevice* device, qreal width
   if (Occurring(act).empty()) {
     Paragraph(pages, device, QStringLiteral("Драгоценных металлов в учтённых строках нет."), body);
   } else {
-    const Table totals = TotalsTable(act);
-    TableLayout layout = Fit(totals, device, mm, width);
-    layout.Stretch(width);
-    layout.Place(pages);
+    if (!tables.totalsLayout) {
+      tables.totals = TotalsTable(act);
+      tables.totalsLayout.emplace(Fit(tables.totals, device, mm, width));
+      tables.totalsLayout->Stretch(width);
+    }
+    tables.totalsLayout->Place(pages);
   }
   pages.Advance(fm.height() * 0.5);
   if (act.Priced) {
@@ -539,7 +568,6 @@ Pages Lay(const tally::ActDocument& act, const QPaintDevice* device, qreal width
     }
   }
   Signatures(pages, device, act.Fields);
-  return pages;
 }
 
 }  // namespace
@@ -564,30 +592,26 @@ QPageLayout ActPageLayout(const tally::ActDocument& act) {
 int PaintAct(const tally::ActDocument& act, QPagedPaintDevice* device) {
   QPainter painter;
   if (!painter.begin(device)) return 0;
-  const Pages pages = Lay(act, device, device->width(), device->height());
+  const qreal mm = device->logicalDpiX() / 25.4;
+  Pages counting(device->width(), device->height(), mm);
+  Tables tables;
+  Lay(act, device, counting, tables);
+  const int count = counting.Finish();
   const QFont small = Font(8);
   const QFontMetricsF fs(small, device);
-  const int count = int(pages.All().size());
   QPen pen(Qt::black);
-  pen.setWidthF(device->logicalDpiX() / 25.4 * 0.2);  // 0.2 mm rules
-  for (int n = 0; n < count; ++n) {
-    if (n > 0) device->newPage();
-    painter.setPen(pen);
-    for (const Op& op : pages.All()[std::size_t(n)]) {
-      if (op.kind == Op::Line) {
-        painter.drawLine(op.rect.topLeft(), op.rect.bottomRight());
-        continue;
-      }
-      painter.setFont(op.font);
-      painter.drawText(op.rect, op.align | Qt::TextSingleLine, op.text);
-    }
+  pen.setWidthF(mm * 0.2);  // 0.2 mm rules
+  const auto foot = [&](int n) {
     painter.setFont(small);
-    const QRectF foot(0, device->height() - fs.height(), device->width(), fs.height());
-    painter.drawText(foot, Qt::AlignRight | Qt::TextSingleLine, QStringLiteral("Лист %1 из %2").arg(n + 1).arg(count));
+    const QRectF rect(0, device->height() - fs.height(), device->width(), fs.height());
+    painter.drawText(rect, Qt::AlignRight | Qt::TextSingleLine, QStringLiteral("Лист %1 из %2").arg(n + 1).arg(count));
     if (n > 0)
-      painter.drawText(foot, Qt::AlignLeft | Qt::TextSingleLine,
+      painter.drawText(rect, Qt::AlignLeft | Qt::TextSingleLine,
                        QStringLiteral("%1 %2").arg(U(act.Title), U(act.DateLine)));
-  }
+  };
+  Pages painting(device->width(), device->height(), mm, &painter, device, pen, foot);
+  Lay(act, device, painting, tables);
+  painting.Finish();
   painter.end();
   return count;
 }
