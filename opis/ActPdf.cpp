@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -9,6 +10,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace opis {
@@ -28,27 +30,51 @@ QFont Font(qreal points, bool bold = false) {
   return f;
 }
 
+// A font's metrics on the device, made once, and the width of each text measured once: a table
+// measures the same cell for its columns, its row height and its drawing.
+class Metrics {
+ public:
+  Metrics(const QFont& font, const QPaintDevice* device) : fm_(font, device), height_(fm_.height()) {}
+  qreal Height() const { return height_; }
+  qreal Advance(const QString& text) const {
+    const auto it = widths_.constFind(text);
+    if (it != widths_.constEnd()) return *it;
+    const qreal w = fm_.horizontalAdvance(text);
+    widths_.insert(text, w);
+    return w;
+  }
+
+ private:
+  QFontMetricsF fm_;
+  qreal height_;
+  mutable QHash<QString, qreal> widths_;
+};
+
 // Lines of `text` no wider than `width`, broken between words only (at ordinary spaces: a narrow
 // no-break space inside a number holds). A word wider than the line is broken only when
 // `breakWords` allows it, the last resort of a table that cannot fit even so.
-QStringList Wrap(const QString& text, const QFontMetricsF& fm, qreal width, bool breakWords = false) {
+QStringList Wrap(const QString& text, const Metrics& fm, qreal width, bool breakWords = false) {
+  const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  // Most cells fit whole: the words on one line, as the loop below would leave them.
+  const QString whole = words.join(QLatin1Char(' '));
+  if (fm.Advance(whole) <= width) return {whole};
   QStringList lines;
   QString line;
   const auto put = [&](const QString& word) {
-    if (!breakWords || fm.horizontalAdvance(word) <= width) return word;
+    if (!breakWords || fm.Advance(word) <= width) return word;
     QString rest = word;
     while (!rest.isEmpty()) {
       int n = 1;
-      while (n < rest.size() && fm.horizontalAdvance(rest.left(n + 1)) <= width) ++n;
+      while (n < rest.size() && fm.Advance(rest.left(n + 1)) <= width) ++n;
       if (n == rest.size()) return rest;
       lines << rest.left(n);
       rest = rest.mid(n);
     }
     return QString();
   };
-  for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+  for (const QString& word : words) {
     const QString candidate = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
-    if (line.isEmpty() || fm.horizontalAdvance(candidate) <= width) {
+    if (line.isEmpty() || fm.Advance(candidate) <= width) {
       line = line.isEmpty() ? put(word) : candidate;
       continue;
     }
@@ -59,32 +85,37 @@ QStringList Wrap(const QString& text, const QFontMetricsF& fm, qreal width, bool
   return lines;
 }
 
-qreal WidestWord(const QString& text, const QFontMetricsF& fm) {
+qreal WidestWord(const QString& text, const Metrics& fm) {
   qreal w = 0;
-  for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-    w = std::max(w, fm.horizontalAdvance(word));
+  for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) w = std::max(w, fm.Advance(word));
   return w;
 }
 
-// What a page holds, recorded first so that every page can say how many there are.
-struct Op {
-  enum Kind { Text, Line } kind;
-  QRectF rect;  // Text: where; Line: from top-left to bottom-right
-  QString text;
-  QFont font;
-  int align = Qt::AlignLeft;
-};
-
+// The pages as they are laid out. The act is laid out twice: first only to count its pages, then
+// painting each page as it is laid out, so that every page can say how many there are without the
+// whole document held in memory.
 class Pages {
  public:
-  Pages(qreal width, qreal height, qreal mm) : width_(width), height_(height), mm_(mm) { pages_.emplace_back(); }
+  // Counting only.
+  Pages(qreal width, qreal height, qreal mm) : width_(width), height_(height), mm_(mm) {}
+  // Painting; `foot` draws a finished page's foot, given its number from 0.
+  Pages(qreal width, qreal height, qreal mm, QPainter* painter, QPagedPaintDevice* device, const QPen& pen,
+        std::function<void(int)> foot)
+      : width_(width), height_(height), mm_(mm), painter_(painter), device_(device), pen_(pen), foot_(std::move(foot)) {
+    painter_->setPen(pen_);
+  }
   qreal Width() const { return width_; }
   qreal Mm(qreal v) const { return v * mm_; }
   qreal Y() const { return y_; }
   qreal Left() const { return height_ - footer_ - y_; }
   void Advance(qreal dy) { y_ += dy; }
   void NewPage() {
-    pages_.emplace_back();
+    if (painter_) {
+      foot_(page_);
+      device_->newPage();
+      painter_->setPen(pen_);
+    }
+    ++page_;
     y_ = 0;
   }
   // Room for `h` more on this page, else a new one.
@@ -92,27 +123,39 @@ class Pages {
     if (h > Left() && y_ > 0) NewPage();
   }
   void Text(const QRectF& r, const QString& text, const QFont& font, int align = Qt::AlignLeft) {
-    pages_.back().push_back({Op::Text, r, text, font, align});
+    if (!painter_) return;
+    painter_->setFont(font);
+    painter_->drawText(r, align | Qt::TextSingleLine, text);
   }
-  void Line(QPointF a, QPointF b) { pages_.back().push_back({Op::Line, QRectF(a, b), {}, {}, 0}); }
+  void Line(QPointF a, QPointF b) {
+    if (painter_) painter_->drawLine(a, b);
+  }
   void SetFooter(qreal h) { footer_ = h; }
-  const std::vector<std::vector<Op>>& All() const { return pages_; }
+  // The last page's foot; the number of pages.
+  int Finish() {
+    if (painter_) foot_(page_);
+    return page_ + 1;
+  }
 
  private:
   qreal width_, height_, mm_;
   qreal footer_ = 0;
   qreal y_ = 0;
-  std::vector<std::vector<Op>> pages_;
+  int page_ = 0;
+  QPainter* painter_ = nullptr;
+  QPagedPaintDevice* device_ = nullptr;
+  QPen pen_;
+  std::function<void(int)> foot_;
 };
 
 // A paragraph of wrapped lines.
 void Paragraph(Pages& pages, const QPaintDevice* device, const QString& text, const QFont& font, qreal indent = 0,
                int align = Qt::AlignLeft) {
-  const QFontMetricsF fm(font, device);
+  const Metrics fm(font, device);
   for (const QString& line : Wrap(text, fm, pages.Width() - indent)) {
-    pages.Need(fm.height());
-    pages.Text(QRectF(indent, pages.Y(), pages.Width() - indent, fm.height()), line, font, align);
-    pages.Advance(fm.height());
+    pages.Need(fm.Height());
+    pages.Text(QRectF(indent, pages.Y(), pages.Width() - indent, fm.Height()), line, font, align);
+    pages.Advance(fm.Height());
   }
 }
 
@@ -132,10 +175,12 @@ class TableLayout {
  public:
   TableLayout(const Table& t, const QPaintDevice* device, qreal points, qreal pad, qreal available, bool breakWords)
       : t_(t),
-        device_(device),
         font_(Font(points)),
         bold_(Font(points, true)),
         headFont_(Font(points - 0.5, true)),
+        fm_(font_, device),
+        boldFm_(bold_, device),
+        headFm_(headFont_, device),
         pad_(pad),
         breakWords_(breakWords) {
     const std::size_t n = t.right.size();
@@ -148,10 +193,10 @@ class TableLayout {
         for (const auto& row : *rows)
           for (const TableCell& c : row) {
             if ((c.span == 1) != (pass == 0)) continue;
-            const QFontMetricsF fm(FontOf(c, rows == &t.heading), device);
+            const Metrics& fm = MetricsOf(c, rows == &t.heading);
             Widen(c, WidestWord(c.text, fm) + 2 * pad, &min_);
             // Headings wrap before the lines do: only the body asks for its text on one line.
-            Widen(c, fm.horizontalAdvance(c.text) + 2 * pad, rows == &t.body ? &natural_ : &headings_);
+            Widen(c, fm.Advance(c.text) + 2 * pad, rows == &t.body ? &natural_ : &headings_);
           }
     for (std::size_t i = 0; i < n; ++i) natural_[i] = std::max(natural_[i], min_[i]);
     qreal minSum = 0, naturalSum = 0;
@@ -189,8 +234,12 @@ class TableLayout {
     const std::vector<qreal> headingHeights = HeadingHeights();
     qreal heading = 0;
     for (const qreal h : headingHeights) heading += h;
+    // Each row is wrapped once: for its height, the look ahead to the page's foot and its drawing.
+    Wrapped next = t_.body.empty() ? Wrapped() : WrapRow(t_.body[0], false);
     for (std::size_t r = 0; r < t_.body.size(); ++r) {
-      const qreal h = RowHeight(t_.body[r], false);
+      const Wrapped row = std::move(next);
+      if (r + 1 < t_.body.size()) next = WrapRow(t_.body[r + 1], false);
+      const qreal h = row.height;
       // A row that does not fit goes to the next page, under the heading again; the heading never
       // stands alone at the foot of a page.
       const bool broken = r > 0 && h > pages.Left();
@@ -198,25 +247,51 @@ class TableLayout {
       if (r == 0 || broken) {
         qreal y = pages.Y();
         for (std::size_t hr = 0; hr < t_.heading.size(); ++hr) {
-          for (const TableCell& c : t_.heading[hr]) {
+          const Wrapped cells = WrapRow(t_.heading[hr], true);
+          for (std::size_t k = 0; k < t_.heading[hr].size(); ++k) {
+            const TableCell& c = t_.heading[hr][k];
             qreal ch = 0;
-            for (int k = 0; k < c.rows; ++k) ch += headingHeights[hr + std::size_t(k)];
-            PlaceCell(pages, c, y, ch, true);
+            for (int j = 0; j < c.rows; ++j) ch += headingHeights[hr + std::size_t(j)];
+            PlaceCell(pages, c, cells.lines[k], y, ch, true);
           }
           y += headingHeights[hr];
         }
         pages.Advance(heading);
       }
-      for (const TableCell& c : t_.body[r]) PlaceCell(pages, c, pages.Y(), h, false);
+      for (std::size_t k = 0; k < t_.body[r].size(); ++k)
+        PlaceCell(pages, t_.body[r][k], row.lines[k], pages.Y(), h, false);
       pages.Advance(h);
       // The table's foot on this page: one line, drawn once.
-      if (r + 1 == t_.body.size() || RowHeight(t_.body[r + 1], false) > pages.Left())
+      if (r + 1 == t_.body.size() || next.height > pages.Left())
         pages.Line(QPointF(0, pages.Y()), QPointF(TotalWidth(), pages.Y()));
     }
   }
 
  private:
   const QFont& FontOf(const TableCell& c, bool heading) const { return heading ? headFont_ : c.bold ? bold_ : font_; }
+  const Metrics& MetricsOf(const TableCell& c, bool heading) const {
+    return heading ? headFm_ : c.bold ? boldFm_ : fm_;
+  }
+  // A row's cells as wrapped, and the height of the cells over one row.
+  struct Wrapped {
+    std::vector<QStringList> lines;
+    qreal height = 0;
+  };
+  QStringList WrapCell(const TableCell& c, bool heading) const {
+    return Wrap(c.text, MetricsOf(c, heading), SpanWidth(c) - 2 * pad_, breakWords_);
+  }
+  qreal HeightOf(const TableCell& c, bool heading, const QStringList& lines) const {
+    return qreal(lines.size()) * MetricsOf(c, heading).Height() + 2 * pad_ * 0.4;
+  }
+  Wrapped WrapRow(const std::vector<TableCell>& row, bool heading) const {
+    Wrapped w;
+    w.lines.reserve(row.size());
+    for (const TableCell& c : row) {
+      w.lines.push_back(WrapCell(c, heading));
+      if (c.rows == 1) w.height = std::max(w.height, HeightOf(c, heading, w.lines.back()));
+    }
+    return w;
+  }
   void Widen(const TableCell& c, qreal need, std::vector<qreal>* widths) const {
     qreal have = 0;
     for (int k = 0; k < c.span; ++k) have += (*widths)[std::size_t(c.column + k)];
@@ -233,46 +308,35 @@ class TableLayout {
     for (int k = 0; k < column; ++k) x += width_[std::size_t(k)];
     return x;
   }
-  qreal CellHeight(const TableCell& c, bool heading) const {
-    const QFontMetricsF fm(FontOf(c, heading), device_);
-    return qreal(Wrap(c.text, fm, SpanWidth(c) - 2 * pad_, breakWords_).size()) * fm.height() + 2 * pad_ * 0.4;
-  }
-  qreal RowHeight(const std::vector<TableCell>& row, bool heading) const {
-    qreal h = 0;
-    for (const TableCell& c : row)
-      if (c.rows == 1) h = std::max(h, CellHeight(c, heading));
-    return h;
-  }
   std::vector<qreal> HeadingHeights() const {
     std::vector<qreal> h;
-    for (const auto& row : t_.heading) h.push_back(RowHeight(row, true));
+    for (const auto& row : t_.heading) h.push_back(WrapRow(row, true).height);
     // A cell over both rows that needs more room takes it from the second.
     if (h.size() >= 2)
       for (const TableCell& c : t_.heading[0])
-        if (c.rows == 2) h[1] = std::max(h[1], CellHeight(c, true) - h[0]);
+        if (c.rows == 2) h[1] = std::max(h[1], HeightOf(c, true, WrapCell(c, true)) - h[0]);
     return h;
   }
-  void PlaceCell(Pages& pages, const TableCell& c, qreal y, qreal h, bool heading) const {
+  void PlaceCell(Pages& pages, const TableCell& c, const QStringList& lines, qreal y, qreal h, bool heading) const {
     const qreal x = X(c.column), w = SpanWidth(c);
     pages.Line(QPointF(x, y), QPointF(x + w, y));
     pages.Line(QPointF(x, y), QPointF(x, y + h));
     if (c.column + c.span == int(width_.size())) pages.Line(QPointF(x + w, y), QPointF(x + w, y + h));
     const QFont& font = FontOf(c, heading);
-    const QFontMetricsF fm(font, device_);
-    const QStringList lines = Wrap(c.text, fm, w - 2 * pad_, breakWords_);
+    const qreal lineHeight = MetricsOf(c, heading).Height();
     const bool right = !heading && c.span == 1 && t_.right[std::size_t(c.column)];
     const int align = (heading ? Qt::AlignHCenter : right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop;
     qreal ty = y + pad_ * 0.4;
-    if (heading) ty = y + (h - qreal(lines.size()) * fm.height()) / 2;  // headings centred both ways
+    if (heading) ty = y + (h - qreal(lines.size()) * lineHeight) / 2;  // headings centred both ways
     for (const QString& line : lines) {
-      pages.Text(QRectF(x + pad_, ty, w - 2 * pad_, fm.height()), line, font, align);
-      ty += fm.height();
+      pages.Text(QRectF(x + pad_, ty, w - 2 * pad_, lineHeight), line, font, align);
+      ty += lineHeight;
     }
   }
 
   const Table& t_;
-  const QPaintDevice* device_;
   QFont font_, bold_, headFont_;
+  Metrics fm_, boldFm_, headFm_;
   qreal pad_;
   bool breakWords_;
   std::vector<qreal> min_, natural_, headings_, width_;
@@ -424,9 +488,15 @@ QString FieldOrBlank(const std::string& value) {
   return value.empty() ? QStringLiteral("________________________________________") : U(value);
 }
 
-Pages Lay(const tally::ActDocument& act, const QPaintDevice* device, qreal width, qreal height) {
+// The act's two tables, fitted to the page on the first layout and kept for the second.
+struct Tables {
+  Table lines, totals;
+  std::optional<TableLayout> linesLayout, totalsLayout;
+};
+
+void Lay(const tally::ActDocument& act, const QPaintDevice* device, Pages& pages, Tables& tables) {
   const qreal mm = device->logicalDpiX() / 25.4;
-  Pages pages(width, height, mm);
+  const qreal width = pages.Width();
   const QFont body = Font(10), bold = Font(10, true), title = Font(13, true), small = Font(8);
   const QFontMetricsF fm(body, device), fs(small, device);
   pages.SetFooter(fs.height() * 2);
@@ -446,10 +516,12 @@ Pages Lay(const tally::ActDocument& act, const QPaintDevice* device, qreal width
   const bool anyCounted =
       std::any_of(act.Lines.begin(), act.Lines.end(), [](const tally::ActLine& l) { return l.Counted; });
   if (anyCounted) {
-    const Table lines = LinesTable(act);
-    TableLayout layout = Fit(lines, device, mm, width);
-    layout.Stretch(width, 1);
-    layout.Place(pages);
+    if (!tables.linesLayout) {
+      tables.lines = LinesTable(act);
+      tables.linesLayout.emplace(Fit(tables.lines, device, mm, width));
+      tables.linesLayout->Stretch(width, 1);
+    }
+    tables.linesLayout->Place(pages);
   } else {
     Paragraph(pages, device, QStringLiteral("Учтённых строк нет."), body);
   }
@@ -460,10 +532,12 @@ Pages Lay(const tally::ActDocument& act, const QPaintDevice* device, qreal width
   if (Occurring(act).empty()) {
     Paragraph(pages, device, QStringLiteral("Драгоценных металлов в учтённых строках нет."), body);
   } else {
-    const Table totals = TotalsTable(act);
-    TableLayout layout = Fit(totals, device, mm, width);
-    layout.Stretch(width);
-    layout.Place(pages);
+    if (!tables.totalsLayout) {
+      tables.totals = TotalsTable(act);
+      tables.totalsLayout.emplace(Fit(tables.totals, device, mm, width));
+      tables.totalsLayout->Stretch(width);
+    }
+    tables.totalsLayout->Place(pages);
   }
   pages.Advance(fm.height() * 0.5);
   if (act.Priced) {
@@ -494,7 +568,6 @@ Pages Lay(const tally::ActDocument& act, const QPaintDevice* device, qreal width
     }
   }
   Signatures(pages, device, act.Fields);
-  return pages;
 }
 
 }  // namespace
@@ -519,30 +592,26 @@ QPageLayout ActPageLayout(const tally::ActDocument& act) {
 int PaintAct(const tally::ActDocument& act, QPagedPaintDevice* device) {
   QPainter painter;
   if (!painter.begin(device)) return 0;
-  const Pages pages = Lay(act, device, device->width(), device->height());
+  const qreal mm = device->logicalDpiX() / 25.4;
+  Pages counting(device->width(), device->height(), mm);
+  Tables tables;
+  Lay(act, device, counting, tables);
+  const int count = counting.Finish();
   const QFont small = Font(8);
   const QFontMetricsF fs(small, device);
-  const int count = int(pages.All().size());
   QPen pen(Qt::black);
-  pen.setWidthF(device->logicalDpiX() / 25.4 * 0.2);  // 0.2 mm rules
-  for (int n = 0; n < count; ++n) {
-    if (n > 0) device->newPage();
-    painter.setPen(pen);
-    for (const Op& op : pages.All()[std::size_t(n)]) {
-      if (op.kind == Op::Line) {
-        painter.drawLine(op.rect.topLeft(), op.rect.bottomRight());
-        continue;
-      }
-      painter.setFont(op.font);
-      painter.drawText(op.rect, op.align | Qt::TextSingleLine, op.text);
-    }
+  pen.setWidthF(mm * 0.2);  // 0.2 mm rules
+  const auto foot = [&](int n) {
     painter.setFont(small);
-    const QRectF foot(0, device->height() - fs.height(), device->width(), fs.height());
-    painter.drawText(foot, Qt::AlignRight | Qt::TextSingleLine, QStringLiteral("Лист %1 из %2").arg(n + 1).arg(count));
+    const QRectF rect(0, device->height() - fs.height(), device->width(), fs.height());
+    painter.drawText(rect, Qt::AlignRight | Qt::TextSingleLine, QStringLiteral("Лист %1 из %2").arg(n + 1).arg(count));
     if (n > 0)
-      painter.drawText(foot, Qt::AlignLeft | Qt::TextSingleLine,
+      painter.drawText(rect, Qt::AlignLeft | Qt::TextSingleLine,
                        QStringLiteral("%1 %2").arg(U(act.Title), U(act.DateLine)));
-  }
+  };
+  Pages painting(device->width(), device->height(), mm, &painter, device, pen, foot);
+  Lay(act, device, painting, tables);
+  painting.Finish();
   painter.end();
   return count;
 }
