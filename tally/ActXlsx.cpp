@@ -179,11 +179,7 @@ std::string Person(const Signer& s) {
 
 void WriteActXlsx(const ActDocument& act, const std::string& path) {
   const CNumbers cNumbers;
-  // Rows go out to a temporary file as they are finished, strings written in place: the sheet is
-  // written top to bottom, so nothing is kept for the whole table but its column widths.
-  lxw_workbook_options options{};
-  options.constant_memory = LXW_TRUE;
-  lxw_workbook* book = workbook_new_opt(path.c_str(), &options);
+  lxw_workbook* book = workbook_new(path.c_str());
   if (!book) throw XlsxError("файл электронной таблицы не создан");
   lxw_worksheet* raw = workbook_add_worksheet(book, kXlsxSheet);
   Sheet sheet(book, raw);
