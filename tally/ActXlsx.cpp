@@ -4,9 +4,11 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <map>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "rtl/Cp1251.h"
@@ -46,12 +48,20 @@ double Double(const std::string& plain) {
 }
 
 int SignificantDigits(const std::string& plain) {
-  std::string digits;
-  for (const char c : plain)
-    if (c >= '0' && c <= '9') digits += c;
-  digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
-  while (!digits.empty() && digits.back() == '0' && plain.find('.') != std::string::npos) digits.pop_back();
-  return static_cast<int>(digits.size());
+  int digits = 0, zeros = 0;  // zeros: trailing ones not yet known to be followed by a digit
+  bool leading = true;
+  for (const char c : plain) {
+    if (c < '0' || c > '9') continue;
+    if (leading && c == '0') continue;
+    leading = false;
+    if (c == '0') {
+      ++zeros;
+    } else {
+      digits += zeros + 1;
+      zeros = 0;
+    }
+  }
+  return plain.find('.') != std::string::npos ? digits : digits + zeros;
 }
 
 std::size_t Chars(const std::string& utf8) { return rtl::Utf8Length(utf8); }
@@ -105,15 +115,19 @@ class Sheet {
     worksheet_write_string(sheet_, row, col, text.c_str(), format);
     Measure(row, col, Chars(text));
   }
-  void Number(lxw_row_t row, lxw_col_t col, const ActNumber& n, lxw_format* format, const std::string& what) {
+  // `what` names the cell for the note on inexact values: a text, or a function making it only
+  // when such a note is due (a name built for every figure of a long list costs more than its cell).
+  template <class What>
+  void Number(lxw_row_t row, lxw_col_t col, const ActNumber& n, lxw_format* format, const What& what) {
     if (n.Empty()) return;
     worksheet_write_number(sheet_, row, col, Double(n.Plain), format);
     Keep(row, col, n, what);
   }
   // A formula whose stored result is the exact value, so that a reader that does not calculate
   // shows what the core worked out.
+  template <class What>
   void Formula(lxw_row_t row, lxw_col_t col, const std::string& formula, const ActNumber& exact, lxw_format* format,
-               const std::string& what) {
+               const What& what) {
     worksheet_write_formula_num(sheet_, row, col, ("=" + formula).c_str(), format, Double(exact.Plain));
     Keep(row, col, exact, what);
   }
@@ -133,10 +147,15 @@ class Sheet {
   lxw_worksheet* Raw() const { return sheet_; }
 
  private:
-  void Keep(lxw_row_t row, lxw_col_t col, const ActNumber& n, const std::string& what) {
+  template <class What>
+  void Keep(lxw_row_t row, lxw_col_t col, const ActNumber& n, const What& what) {
     // Shown with grouping, a number takes about a third more room than its digits.
     Measure(row, col, Chars(n.Plain) + Chars(n.Plain) / 3 + 1);
-    if (SignificantDigits(n.Plain) > 15) inexact_.push_back(Cell(row, col) + " (" + what + "): точно " + n.Shown);
+    if (SignificantDigits(n.Plain) <= 15) return;
+    std::string named;
+    if constexpr (std::is_invocable_v<What>) named = what();
+    else named = what;
+    inexact_.push_back(Cell(row, col) + " (" + named + "): точно " + n.Shown);
   }
 
   lxw_workbook* book_;
@@ -234,16 +253,24 @@ void WriteActXlsx(const ActDocument& act, const std::string& path) {
     perPieceDecimals.push_back(MaxDecimals(act.Lines, &ActLine::PerPieceMg, m.Index, {}));
     lineDecimals.push_back(MaxDecimals(act.Lines, &ActLine::TotalMg, m.Index, m.Mg));
   }
+  // The formats of a line, plain and italic, looked up once for the whole table.
+  lxw_format* const texts[2] = {sheet.TextFormat(false), sheet.TextFormat(true)};
+  lxw_format* const counts[2] = {sheet.NumberFormat(0, false), sheet.NumberFormat(0, true)};
+  std::vector<std::array<lxw_format*, 2>> perPieceFormats, lineFormats;
+  for (std::size_t k = 0; k < act.Metals.size(); ++k) {
+    perPieceFormats.push_back({sheet.NumberFormat(perPieceDecimals[k]), sheet.NumberFormat(perPieceDecimals[k], true)});
+    lineFormats.push_back({sheet.NumberFormat(lineDecimals[k]), sheet.NumberFormat(lineDecimals[k], true)});
+  }
   const lxw_row_t firstLine = row;
   for (const ActLine& l : act.Lines) {
     const bool italic = l.Example;
-    lxw_format* text = sheet.TextFormat(italic);
-    worksheet_write_number(raw, row, kRow, l.Row, sheet.NumberFormat(0, italic));
+    lxw_format* text = texts[italic];
+    worksheet_write_number(raw, row, kRow, l.Row, counts[italic]);
     sheet.Measure(row, kRow, std::to_string(l.Row).size());
     sheet.Text(row, kName, l.Name, text);
     // A quantity the list wrote as a number is one; a problem line's text stays text.
     if (l.Pieces) {
-      worksheet_write_number(raw, row, kQuantity, static_cast<double>(*l.Pieces), sheet.NumberFormat(0, italic));
+      worksheet_write_number(raw, row, kQuantity, static_cast<double>(*l.Pieces), counts[italic]);
       sheet.Measure(row, kQuantity, l.Quantity.size() + l.Quantity.size() / 3);
     } else {
       sheet.Text(row, kQuantity, l.Quantity, text);
@@ -255,11 +282,13 @@ void WriteActXlsx(const ActDocument& act, const std::string& path) {
     sheet.Text(row, kExample, l.Example ? "пример" : "", text);
     for (std::size_t k = 0; k < act.Metals.size(); ++k) {
       const std::size_t m = act.Metals[k].Index;
-      const std::string line = "строка " + std::to_string(l.Row) + ", " + act.Metals[k].Name;
-      sheet.Number(row, kPerPiece + static_cast<lxw_col_t>(m), l.PerPieceMg[m],
-                   sheet.NumberFormat(perPieceDecimals[k], italic), line + ", мг/шт.");
-      sheet.Number(row, kLineMg + static_cast<lxw_col_t>(m), l.TotalMg[m], sheet.NumberFormat(lineDecimals[k], italic),
-                   line + ", мг");
+      const auto line = [&](const char* unit) {
+        return "строка " + std::to_string(l.Row) + ", " + act.Metals[k].Name + unit;
+      };
+      sheet.Number(row, kPerPiece + static_cast<lxw_col_t>(m), l.PerPieceMg[m], perPieceFormats[k][italic],
+                   [&] { return line(", мг/шт."); });
+      sheet.Number(row, kLineMg + static_cast<lxw_col_t>(m), l.TotalMg[m], lineFormats[k][italic],
+                   [&] { return line(", мг"); });
     }
     sheet.Text(row, kWhy, l.Why, text);
     ++row;

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <ostream>
@@ -123,6 +124,37 @@ TEST(CliDocuments, XlsxWithNumbersFormulasAndThePayableShare) {
   bool payable = false;
   for (auto it = cells.begin(); it != cells.end(); ++it) payable = payable || it.value().value("number", "") == "194.27";
   EXPECT_TRUE(payable);
+}
+
+// A double keeps 15 significant digits: the sheet names each cell that holds more, with its exact
+// value, and no other (the per-piece figure and the silver here fit).
+TEST(CliDocuments, XlsxNamesTheCellsBeyondFifteenDigits) {
+  Work w;
+  TempDir::Write(w.work / "данные" / reference::GroupFileName(3),
+                 GroupText("| 1 |  | KT315Б | 4,123456789 | 0,5 |  |  |  |  | \r\n"));
+  TempDir::Write(w.work / "много.opis", "КТ315Б 999999999\n");
+  ASSERT_EQ(w.Run({"tally", "много.opis", "--format", "xlsx", "-o", "много.xlsx"}).status, 0);
+  std::string error;
+  const auto sheet = nlohmann::json::parse(ReadXlsxJson(w.Path("много.xlsx"), &error), nullptr, false);
+  ASSERT_FALSE(sheet.is_discarded()) << error;
+  std::string heading;
+  std::vector<std::string> notes;
+  for (const auto& [cell, value] : sheet["cells"].items()) {
+    const std::string text = value.value("text", "");
+    if (text == "Au, мг всего") heading = cell;
+    if (text.starts_with("Больше 15 значащих цифр")) notes.push_back(text);
+  }
+  ASSERT_FALSE(heading.empty());
+  const std::string column = heading.substr(0, heading.find_first_of("0123456789"));
+  const int row = std::stoi(heading.substr(column.size()));
+  const std::string prefix = "Больше 15 значащих цифр, ячейка хранит округлённое значение: ";
+  std::vector<std::string> expected = {
+      prefix + column + std::to_string(row + 1) + " (строка 1, золото, мг): точно 4\u202f123\u202f456\u202f784,876543211",
+      prefix + column + std::to_string(row + 2) + " (Итого, мг, золото): точно 4\u202f123\u202f456\u202f784,876543211",
+      prefix + column + std::to_string(row + 3) + " (Итого, г, золото): точно 4\u202f123\u202f456,784876543211"};
+  std::sort(notes.begin(), notes.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(notes, expected);
 }
 
 // Spaces, tabs and line ends as one space: a paragraph reads the same wherever the page wraps it.
