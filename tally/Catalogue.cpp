@@ -389,6 +389,21 @@ void Catalogue::ForShortKeyCandidates(std::string_view key, Take&& take) const {
   }
 }
 
+template <class Take>
+void Catalogue::ForRarestTrigramEntries(std::string_view key, Take&& take) const {
+  // The rarest three bytes of the key narrow it down most; a trigram no key holds, none.
+  std::uint32_t rarest = kNone;
+  for (std::size_t at = 0; at + 3 <= key.size(); ++at) {
+    const std::uint32_t t = TrigramNumber(Trigram(key, at));
+    if (t == kNone) return;
+    if (rarest == kNone || trigramStart_[t + 1] - trigramStart_[t] < trigramStart_[rarest + 1] - trigramStart_[rarest])
+      rarest = t;
+  }
+  if (rarest == kNone) return;
+  for (std::uint32_t n = trigramStart_[rarest]; n < trigramStart_[rarest + 1]; ++n)
+    if (!take(trigramEntries_[n])) break;
+}
+
 std::vector<const Entry*> Catalogue::Near(std::string_view key, std::size_t limit) const {
   std::vector<std::size_t> hits;
   if (key.empty() || limit == 0) return {};
@@ -416,19 +431,7 @@ std::vector<const Entry*> Catalogue::Near(std::string_view key, std::size_t limi
     }
   } else {
     IndexTrigrams();
-    // The rarest three bytes of the key narrow it down most; a trigram no key holds, none.
-    bool all = !trigramSlots_.empty();
-    std::uint32_t rarest = kNone;
-    for (std::size_t at = 0; all && at + 3 <= key.size(); ++at) {
-      const std::uint32_t t = TrigramNumber(Trigram(key, at));
-      if (t == kNone) all = false;
-      else if (rarest == kNone ||
-               trigramStart_[t + 1] - trigramStart_[t] < trigramStart_[rarest + 1] - trigramStart_[rarest])
-        rarest = t;
-    }
-    if (all && rarest != kNone)
-      for (std::uint32_t n = trigramStart_[rarest]; n < trigramStart_[rarest + 1]; ++n)
-        if (!take(trigramEntries_[n])) break;
+    ForRarestTrigramEntries(key, take);
   }
   hits.insert(hits.end(), holding.begin(), holding.end());
   std::sort(hits.begin(), hits.end());
@@ -589,18 +592,7 @@ std::vector<const Entry*> Catalogue::Containing(std::string_view key, int group,
     return out.size() < limit;
   };
   if (key.size() >= 3 && HasTrigrams()) {
-    // Every key holding `key` holds its rarest trigram: that trigram's entries, in catalogue order,
-    // are all that need a look.
-    std::uint32_t rarest = kNone;
-    for (std::size_t at = 0; at + 3 <= key.size(); ++at) {
-      const std::uint32_t t = TrigramNumber(Trigram(key, at));
-      if (t == kNone) return out;
-      if (rarest == kNone ||
-          trigramStart_[t + 1] - trigramStart_[t] < trigramStart_[rarest + 1] - trigramStart_[rarest])
-        rarest = t;
-    }
-    for (std::uint32_t n = trigramStart_[rarest]; n < trigramStart_[rarest + 1]; ++n)
-      if (!take(entries_[trigramEntries_[n]])) break;
+    ForRarestTrigramEntries(key, [&](std::uint32_t i) { return take(entries_[i]); });
     return out;
   }
   // A few suggestions for one or two bytes come quicker from the index; all the entries holding a

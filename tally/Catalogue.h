@@ -133,6 +133,11 @@ class Catalogue {
   // one or two bytes of `key` (all that do, and others), until it returns false. Needs the index.
   template <class Take>
   void ForShortKeyCandidates(std::string_view key, Take&& take) const;
+  // Calls take(entry number) in catalogue order for the entries holding the rarest trigram of
+  // `key` (three bytes or more), until it returns false: every key holding `key` is among them.
+  // None when a trigram of `key` is in no key. Needs the index.
+  template <class Take>
+  void ForRarestTrigramEntries(std::string_view key, Take&& take) const;
 
   std::string folder_;
   std::vector<rtl::ByteArena> text_;  // each group's data lines and keys; entries point into them
